@@ -4,6 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZEPLINK_BUILD_DIR:-$here/build}
 "$here/scripts/setup-deps.sh"
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$here")}
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the demo need, when missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools
           libgl-dev libgtest-dev libgmock-dev fonts-liberation2 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #pragma once
-// zepctl's command groups ("monitor", "plot", "schemes", "presets") each live in their own
-// file and register themselves here with a static ZepctlCommand object.
+// zepctl's commands live in their own files and register themselves here with a static
+// ZepctlCommand object: either a whole group ("monitor") or one verb of a group ("plot export").
 
 #include <QStringList>
 
@@ -9,10 +9,12 @@ namespace zepctl {
 // Exit codes shared by every command group.
 enum ExitCode { ExitOk = 0, ExitRefused = 1, ExitUsage = 2, ExitIoError = 3 };
 
-using CommandFn = int (*)(const QStringList& args); // args: everything after the group word
+// args: everything after the words the command was registered under.
+using CommandFn = int (*)(const QStringList& args);
 
 struct ZepctlCommand {
-    ZepctlCommand(const char* group, const char* usage, CommandFn fn);
+    // name is "group" or "group verb"; a "group verb" entry wins over a "group" entry.
+    ZepctlCommand(const char* name, const char* usage, CommandFn fn);
 };
 
 } // namespace zepctl

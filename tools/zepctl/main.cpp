@@ -17,14 +17,14 @@ std::map<std::string, Entry>& registry() {
 }
 } // namespace
 
-ZepctlCommand::ZepctlCommand(const char* group, const char* usage, CommandFn fn) {
-    registry()[group] = {usage, fn};
+ZepctlCommand::ZepctlCommand(const char* name, const char* usage, CommandFn fn) {
+    registry()[name] = {usage, fn};
 }
 } // namespace zepctl
 
 static void printUsage() {
     std::fprintf(stderr, "usage: zepctl GROUP ...\n");
-    for (const auto& [group, entry] : zepctl::registry())
+    for (const auto& [name, entry] : zepctl::registry())
         std::fprintf(stderr, "%s\n", entry.usage);
 }
 
@@ -36,12 +36,20 @@ int main(int argc, char** argv) {
         printUsage();
         return args.isEmpty() ? zepctl::ExitUsage : zepctl::ExitOk;
     }
-    const auto it = zepctl::registry().find(args.first().toStdString());
-    if (it == zepctl::registry().end()) {
-        std::fprintf(stderr, "zepctl: unknown command group '%s'\n", qPrintable(args.first()));
+    auto& reg = zepctl::registry();
+    if (args.size() >= 2) {
+        const auto verb = reg.find((args[0] + ' ' + args[1]).toStdString());
+        if (verb != reg.end()) {
+            args.remove(0, 2);
+            return verb->second.fn(args);
+        }
+    }
+    const auto group = reg.find(args.first().toStdString());
+    if (group == reg.end()) {
+        std::fprintf(stderr, "zepctl: unknown command '%s'\n", qPrintable(args.join(' ')));
         printUsage();
         return zepctl::ExitUsage;
     }
     args.removeFirst();
-    return it->second.fn(args);
+    return group->second.fn(args);
 }
