@@ -1,0 +1,41 @@
+#include "mainwindow/SettingsList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(SettingsList, KeysMatchWithoutCaseAndUnknownLinesSurvive) {
+    SettingsList s;
+    s.lines() = {"; a comment", "System speed=3", "Odd line without separator",
+                 "Key=with=equals"};
+    EXPECT_EQ(s.value("SYSTEM SPEED"), "3");
+    EXPECT_EQ(s.value("key"), "with=equals");
+    EXPECT_FALSE(s.contains("Communication port"));
+
+    s.setValue("system Speed", "5");  // replaces in place, keeps the spelling given
+    s.setValue("Communication port", "2");  // appended
+    s.setValue("Key", "");  // deleted
+    EXPECT_EQ(s.lines(), QStringList({"; a comment", "system Speed=5",
+                                      "Odd line without separator", "Communication port=2"}));
+}
+
+TEST(SettingsList, SaveAndLoadRoundTripAndMissingFileFails) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZEPLink.ini");
+    SettingsList s;
+    EXPECT_FALSE(s.loadFromFile(path));
+    s.setValue("Opened last 0", "<My plots/a b.zpf>");
+    s.setValue("Print area border", "10");
+    ASSERT_TRUE(s.saveToFile(path));
+    SettingsList t;
+    ASSERT_TRUE(t.loadFromFile(path));
+    EXPECT_EQ(t.lines(), s.lines());
+}
+
+TEST(SettingsList, SaveIntoMissingFolderFailsAndLeavesNothing) {
+    QTemporaryDir dir;
+    SettingsList s;
+    s.setValue("a", "1");
+    EXPECT_FALSE(s.saveToFile(dir.filePath("no/such/ZEPLink.ini")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no/such/ZEPLink.ini")));
+}
