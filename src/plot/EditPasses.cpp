@@ -128,15 +128,15 @@ void writeCur(const GroupCursor& c, Target to, ChannelMask enabled) {
 }
 
 // Writes the values held at T to every target, then steps past the group at T if that was
-// where they came from.
-void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets, ChannelMask enabled,
-               bool advancePast = true) {
+// where they came from (the values held at T stay the same after that step).
+void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets,
+               ChannelMask enabled) {
     const qint32 at = qint32(T);
     const bool wasCur = c.heldIsCur(T);
     const PlotGroup g = c.held(T).heldAt(at);
     for (const Target& to : targets)
         WriteGroup(*to.out, g, at, to.shift, enabled);
-    if (wasCur && advancePast)
+    if (wasCur)
         c.advance();
 }
 
@@ -181,7 +181,7 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
         c.advance();
     }
     if (clip)
-        writeHeld(c, E, {{clip, -S}}, en, false);
+        writeHeld(c, E, {{clip, -S}}, en);
     if (E < len) {
         writeHeld(c, E, {{work, -k}}, en);
         while (c.t < len) {
@@ -216,7 +216,7 @@ EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRan
         writeCur(c, {clip, -S}, en);
         c.advance();
     }
-    writeHeld(c, E, {{clip, -S}}, en, false);
+    writeHeld(c, E, {{clip, -S}}, en);
     EditResult result;
     result.Length = clip->lastRecordTime();
     return files.finish(result);
@@ -248,7 +248,7 @@ EditResult plotCrop(const QString& input, const QString& output, const EditRange
         writeCur(c, {work, -S}, en);
         c.advance();
     }
-    writeHeld(c, E, {{work, -S}}, en, false);
+    writeHeld(c, E, {{work, -S}}, en);
     EditResult result;
     result.Length = work->lastRecordTime();
     result.SelectionStart = 0;
