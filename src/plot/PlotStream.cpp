@@ -1,0 +1,149 @@
+#include "plot/PlotStream.h"
+
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+
+QString plotChannelName(int channel) {
+    static const char* const names[PlotChannelCount] = {
+        "Voltage",         "Current",    "Amphours",    "KiloWatthours",
+        "State-of-charge", "Time-to-go", "Temperature", "Monitor status"};
+    if (channel < 0 || channel >= PlotChannelCount)
+        return {};
+    return QString::fromLatin1(names[channel]);
+}
+
+PlotRecord PlotRecord::fromBytes(const char* p) {
+    PlotRecord r;
+    r.Time = qFromLittleEndian<qint32>(p);
+    r.Channel = quint8(p[4]);
+    r.Reserved = quint8(p[5]);
+    r.Value = qFromLittleEndian<quint16>(p + 6);
+    return r;
+}
+
+void PlotRecord::toBytes(char* p) const {
+    qToLittleEndian<qint32>(Time, p);
+    p[4] = char(Channel);
+    p[5] = char(Reserved);
+    qToLittleEndian<quint16>(Value, p + 6);
+}
+
+bool PlotChunkReader::fill() {
+    if (atEnd)
+        return false;
+    // Short reads (pipes, slow devices) are topped up so that records stay aligned; only the
+    // end of the stream leaves a part record, which is dropped.
+    qint64 have = 0;
+    while (have < PlotChunkBytes) {
+        const qint64 n = dev.read(buf.data() + have, PlotChunkBytes - have);
+        if (n < 0)
+            readError = true;
+        if (n <= 0) {
+            atEnd = true;
+            break;
+        }
+        have += n;
+    }
+    pos = 0;
+    count = int(have / PlotRecord::Size);
+    if (count == 0)
+        atEnd = true;
+    return count > 0;
+}
+
+void PlotChunkWriter::writeChunk() {
+    const qint64 bytes = qint64(used) * PlotRecord::Size;
+    if (!writeError && dev.write(buf.data(), bytes) != bytes)
+        writeError = true;
+    used = 0;
+}
+
+bool ReadGroup(PlotChunkReader& in, PlotGroup& group, qint32& groupTime) {
+    group.Count = 0;
+    for (;;) {
+        const PlotRecord* r = in.peek();
+        if (!r)
+            return false;
+        if (r->Channel >= PlotChannelCount) {
+            in.take();
+            continue;
+        }
+        if (group.Count == 0)
+            groupTime = r->Time;
+        else if (r->Time != groupTime)
+            return true;
+        group.Slots[r->Channel] = *r;
+        ++group.Count;
+        in.take();
+    }
+}
+
+void WriteGroup(PlotChunkWriter& out, const PlotGroup& group, qint32 groupTime, qint64 shift,
+                ChannelMask enabled) {
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        const PlotRecord& slot = group.Slots[c];
+        if (slot.Time != groupTime || !(enabled & channelBit(c)))
+            continue;
+        PlotRecord r = slot;
+        r.Time = qint32(quint32(qint64(slot.Time) + shift));
+        out.append(r);
+    }
+}
+
+ChannelMask ScanChannels(QIODevice& device, bool* ok) {
+    PlotChunkReader in(device);
+    ChannelMask mask = 0;
+    PlotRecord r;
+    while (in.next(r) && r.Time == 0) {
+        if (r.Channel < PlotChannelCount)
+            mask |= channelBit(r.Channel);
+    }
+    if (ok)
+        *ok = !in.failed();
+    return mask;
+}
+
+ChannelMask ScanChannels(const QString& path, bool* ok) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return ScanChannels(f, ok);
+}
+
+qint32 readPlotLength(QIODevice& device, bool* ok) {
+    if (ok)
+        *ok = true;
+    qint64 records = device.size() / PlotRecord::Size;
+    std::array<char, PlotChunkBytes> buf;
+    while (records > 0) {
+        const qint64 n = std::min<qint64>(records, PlotChunkRecords);
+        const qint64 bytes = n * PlotRecord::Size;
+        if (!device.seek((records - n) * PlotRecord::Size) ||
+            device.read(buf.data(), bytes) != bytes) {
+            if (ok)
+                *ok = false;
+            return 0;
+        }
+        for (qint64 i = n - 1; i >= 0; --i) {
+            const PlotRecord r = PlotRecord::fromBytes(buf.data() + i * PlotRecord::Size);
+            if (r.Channel < PlotChannelCount)
+                return r.Time;
+        }
+        records -= n;
+    }
+    return 0;
+}
+
+qint32 readPlotLength(const QString& path, bool* ok) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return readPlotLength(f, ok);
+}
