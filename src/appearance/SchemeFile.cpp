@@ -1,0 +1,55 @@
+#include "appearance/SchemeFile.h"
+
+#include "config/NamedRecordFile.h"
+
+#include <QCoreApplication>
+
+namespace {
+NamedRecordFile schemesFile(const QString& path) {
+    return NamedRecordFile(path, TAppearanceScheme::RecordSize);
+}
+} // namespace
+
+QString defaultSchemesPath() {
+    return QCoreApplication::applicationDirPath() + "/GraphSchemes.zep";
+}
+
+QStringList LoadSchemeNames(const QString& file) {
+    QStringList names;
+    schemesFile(file).forEachRecord([&](const QByteArray& record) {
+        const QString name = QString::fromLatin1(NamedRecordFile::nameOf(record));
+        if (name != LastUsedForViewing && name != LastUsedForPrinting)
+            names << name;
+    });
+    return names;
+}
+
+bool LoadScheme(const QString& name, TAppearanceScheme& scheme, const QString& file) {
+    const QByteArray wanted = name.toLatin1();
+    bool found = false;
+    TAppearanceScheme last;
+    schemesFile(file).forEachRecord([&](const QByteArray& record) {
+        if (NamedRecordFile::nameOf(record) == wanted) {
+            last = TAppearanceScheme::fromBytes(record);
+            found = true;
+        }
+    });
+    if (found)
+        scheme = last;
+    return found;
+}
+
+void SaveScheme(const TAppearanceScheme& record, const QString& file) {
+    schemesFile(file).save(record.toBytes());
+}
+
+void RemoveScheme(const QString& name, const QString& file) {
+    schemesFile(file).remove(name.toLatin1());
+}
+
+QList<TAppearanceScheme> loadAllSchemes(const QString& file) {
+    QList<TAppearanceScheme> all;
+    schemesFile(file).forEachRecord(
+        [&](const QByteArray& record) { all << TAppearanceScheme::fromBytes(record); });
+    return all;
+}

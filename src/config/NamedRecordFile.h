@@ -1,0 +1,53 @@
+#pragma once
+// A file of fixed-size records, each beginning with a length-prefixed name (byte 0 the length,
+// then the characters): the schemes file and the presets file. Records stand sorted by name
+// after every save; a rewrite first copies the file to its "~" backup beside it, walks that
+// copy into a new file written beside the target and renames the new file into place, so a
+// crash at any moment leaves the old or the new file whole.
+
+#include "config/DataFileError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class NamedRecordFile {
+public:
+    static constexpr int NameFieldSize = 256;
+
+    NamedRecordFile(const QString& path, int recordSize);
+
+    const QString& path() const { return filePath; }
+    // "GraphSchemes.zep" -> "GraphSchemes.~ze", "Presets.zep" -> "Presets.~ze".
+    QString backupPath() const;
+
+    // Calls fn with every record in file order. Throws DataFileError when the file is
+    // missing or unreadable, or ends in a partial record.
+    void forEachRecord(const std::function<void(const QByteArray& record)>& fn) const;
+
+    // Writes the record before the first record whose name is not less than its own and
+    // drops every other record of the same name; appends it when no such record exists.
+    void save(const QByteArray& record) const;
+    // Drops every record of the name; the rest keep their order.
+    void remove(const QByteArray& name) const;
+
+    // The characters of a record's name.
+    static QByteArray nameOf(const QByteArray& record);
+    // Sets the length byte and the characters (cut to 255); bytes past the name stay.
+    static void setName(QByteArray& record, const QByteArray& name);
+    // Byte-wise order of names; a name that is a prefix of another sorts first.
+    static bool nameLess(const QByteArray& a, const QByteArray& b);
+
+private:
+    using Put = std::function<void(const QByteArray& record)>;
+    // Copies the file to its backup, then writes the new file from the backup's records:
+    // each(record, put) for every record, then atEnd(put).
+    void rewrite(const std::function<void(const QByteArray&, const Put&)>& each,
+                 const std::function<void(const Put&)>& atEnd) const;
+    void copyToBackup() const;
+    static void walk(const QString& path, int recordSize,
+                     const std::function<void(const QByteArray&)>& fn);
+
+    QString filePath;
+    int size;
+};

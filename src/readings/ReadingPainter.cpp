@@ -1,0 +1,252 @@
+#include "readings/ReadingPainter.h"
+
+#include "platform/gui/DisplaySurfaces.h"
+#include "readings/ReadingCells.h"
+#include "readings/SpriteLayout.h"
+
+#include <cstdlib>
+
+namespace {
+
+using sprites::Box;
+
+// Colour indexes outside 0..2 (a hand-edited ZEPLink.ini, "no entry chosen") draw in red, the
+// default colour, so no copy reaches beyond the three coloured rows of the sheet.
+int lcdColor(quint16 color) {
+    return color < sprites::ColorCount ? int(color) : int(LcdRed);
+}
+
+// nearest(x): rounded to the nearest integer, halves away from zero.
+qint64 nearest(long double x) {
+    return x < 0 ? -qint64(-x + 0.5L) : qint64(x + 0.5L);
+}
+
+// The value with a full stop before its last decimals ("0.05" for 5 with two decimals).
+QString FormatFixed64(qint64 value, int decimals) {
+    QString digits = QString::number(value < 0 ? -value : value);
+    if (digits.size() <= decimals)
+        digits = QString(decimals - digits.size() + 1, QLatin1Char('0')) + digits;
+    digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+QString FormatFixed(int value, int decimals) {
+    return FormatFixed64(value, decimals);
+}
+
+class Composer {
+public:
+    Composer(DisplaySurface& back, const DisplaySurface& sheet) : back(back), sheet(sheet) {}
+
+    void blit(const Box& source, int x, int y) { back.bltFast(QPoint(x, y), sheet, source.rect()); }
+
+    template <typename Cells> void lcdCells(const Cells& cells, int color, int left, int top) {
+        int x = left;
+        for (quint8 code : cells) {
+            blit(sprites::lcdGlyph(color, code), x, top);
+            x += 21;
+        }
+    }
+
+    // The text centred on x, each character from the small font.
+    void label(const QString& text, int centre, int top) {
+        const int length = int(text.size());
+        for (int i = 0; i < length; ++i) {
+            const int ch = text[i].unicode();
+            if (ch < sprites::SmallFontFirst || ch > sprites::SmallFontLast)
+                continue;
+            blit(sprites::smallChar(ch), centre - 2 * length + 4 * i, top);
+        }
+    }
+
+    // The bar strip of n segments (source x 6 to 3n + 10), or the given width when full.
+    static Box barSource(int color, int right) {
+        Box strip = sprites::barStrip(color);
+        strip.right = right;
+        return strip;
+    }
+
+private:
+    DisplaySurface& back;
+    const DisplaySurface& sheet;
+};
+
+void paintVoltage(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
+    c.blit(sprites::LargeBackground, 0, 0);
+    c.blit(sprites::TitleVoltage, 4, 155);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 16, 126);
+        return;
+    }
+    c.blit(sprites::PowerOn, 16, 126);
+    for (int row = 0; row < 3; ++row)
+        c.blit(sprites::indicator(row, v.VoltagePrescaler == row), 34, 31 + 10 * row);
+    c.blit(sprites::indicator(3, v.StatusBit6 && blinkOn), 213, 31);
+    c.blit(sprites::indicator(4, v.StatusBit7 && blinkOn), 213, 41);
+    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), lcdColor(s.ValueColor), 78, 30);
+
+    const qint64 maximum = s.MaximumValue;
+    auto levelMark = [&](qint64 code, qint64 level) {
+        if (code != 0 && maximum >= level)
+            c.blit(sprites::levelMark(lcdColor(s.IndicatorColor)),
+                   int(31 + 3 * nearest((long double)level / maximum * 70)), 72);
+    };
+    levelMark(v.UnderVoltage, 10 * qint64(v.UnderVoltage) + 790);
+    levelMark(v.OverVoltage, 10 * qint64(v.OverVoltage) + 990);
+
+    c.blit(sprites::BarFrame, 28, 78);
+    const int barColor = lcdColor(s.BarColor);
+    if (v.Voltage > 0) {
+        int right = sprites::barStrip(barColor).right;
+        if (maximum > v.Voltage)
+            right = int(3 * nearest((long double)v.Voltage / maximum * 70) + 10);
+        c.blit(Composer::barSource(barColor, right), 34, 78);
+    }
+    c.blit(sprites::VoltageScale, 28, 91);
+    c.label(FormatFixed(0, 2), 35, 104);
+    c.label(FormatFixed(s.MaximumValue / 2, 2), 140, 104);
+    c.label(FormatFixed(s.MaximumValue, 2), 245, 104);
+}
+
+// The bar of the current and amphour readings, growing from the centre to either side.
+void centredBar(Composer& c, const ReadingState& s, qint64 value) {
+    c.blit(sprites::BarFrame, 28, 78);
+    if (value == 0)
+        return;
+    const qint64 magnitude = std::llabs(value);
+    const int barColor = lcdColor(s.BarColor);
+    int right = 115;
+    if (magnitude < s.MaximumValue)
+        right = int(3 * nearest((long double)magnitude / (2.0L * s.MaximumValue) * 70) + 10);
+    const Box source = Composer::barSource(barColor, right);
+    if (value > 0)
+        c.blit(source, 139, 78);
+    else
+        c.blit(source, 143 - source.width(), 78);
+}
+
+void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
+    c.blit(sprites::LargeBackground, 0, 0);
+    c.blit(sprites::TitleCurrent, 4, 155);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 16, 126);
+        return;
+    }
+    c.blit(sprites::PowerOn, 16, 126);
+    const qint64 current = v.Current;
+    c.lcdCells(CurrentCells(FormatFixed64(std::llabs(current), 2), current < 0),
+               lcdColor(s.ValueColor), 57, 30);
+    if (current > 0) {
+        c.blit(sprites::DirectionB, 57, 65);
+    } else if (current < 0) {
+        c.blit(sprites::DirectionA, 57, 65);
+    } else {
+        c.blit(sprites::DirectionBLeft, 57, 65);
+        c.blit(sprites::DirectionARight, 141, 65);
+    }
+    centredBar(c, s, current);
+    c.blit(sprites::CentredScale, 28, 91);
+    c.label(QLatin1Char('-') + FormatFixed(s.MaximumValue, 2), 35, 104);
+    c.label(FormatFixed(0, 2), 140, 104);
+    c.label(FormatFixed(s.MaximumValue, 2), 245, 104);
+}
+
+void paintAmphour(Composer& c, const ReadingState& s, const ReadingValues& v) {
+    c.blit(sprites::LargeBackground, 0, 0);
+    c.blit(sprites::TitleAmphours, 4, 155);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 16, 126);
+        return;
+    }
+    c.blit(sprites::PowerOn, 16, 126);
+    const qint64 amphours = v.Amphours;
+    c.lcdCells(AmphourCells(FormatFixed64(std::llabs(amphours), 1), amphours < 0),
+               lcdColor(s.ValueColor), 47, 30);
+    centredBar(c, s, amphours);
+    c.blit(sprites::CentredScale, 28, 91);
+    c.label(QLatin1Char('-') + FormatFixed(s.MaximumValue, 1), 35, 104);
+    c.label(FormatFixed(0, 1), 140, 104);
+    c.label(FormatFixed(s.MaximumValue, 1), 245, 104);
+}
+
+void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues& v) {
+    c.blit(sprites::StateOfChargeBackground, 0, 0);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 14, 391);
+        return;
+    }
+    c.blit(sprites::PowerOn, 14, 391);
+    // Above 1000 the bar would reach above its image; it stops at full.
+    const int stateOfCharge = std::min<int>(v.StateOfCharge, 1000);
+    const int full = sprites::StateOfChargeBar.height();
+    const int h = quint16(nearest((long double)stateOfCharge / 1000 * full));
+    if (h > 0) {
+        Box bar = sprites::StateOfChargeBar;
+        bar.top = bar.bottom - h;
+        c.blit(bar, 15, 384 - h);
+    }
+}
+
+void paintTimeToGo(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
+    c.blit(sprites::SmallBackground, 0, 0);
+    c.blit(sprites::TitleTimeToGo, 4, 98);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 16, 75);
+        return;
+    }
+    c.blit(sprites::PowerOn, 16, 75);
+    const auto cells = TimeToGoCells(FormatFixed(v.TimeToGo, 2), v.Current, v.TimeToGo, blinkOn);
+    for (int i = 0; i < int(cells.size()); ++i)
+        c.blit(sprites::timeToGoGlyph(cells[i]), 28 + 24 * i, 22);
+    c.blit(sprites::TimeToGoLabel, 48, 60);
+}
+
+void paintTemperature(Composer& c, const ReadingState& s, const ReadingValues& v) {
+    c.blit(sprites::SmallBackground, 0, 0);
+    c.blit(sprites::TitleTemperature, 4, 98);
+    if (!s.PowerOn) {
+        c.blit(sprites::PowerOff, 16, 75);
+        return;
+    }
+    c.blit(sprites::PowerOn, 16, 75);
+    const int color = lcdColor(s.ValueColor);
+    if (s.PreciseMode == 0) {
+        const QString text = QString::number(nearest((long double)v.Temperature / 100));
+        c.lcdCells(TemperatureCells(text, false, v.StatusBit11), color, 58, 22);
+    } else {
+        c.lcdCells(TemperatureCells(FormatFixed(v.Temperature, 2), true, v.StatusBit11), color, 27,
+                   22);
+    }
+    c.blit(v.ManualTemperature == 51 ? sprites::TemperatureAutomatic : sprites::TemperatureManual,
+           58, 57);
+}
+
+} // namespace
+
+void composeReading(const ReadingState& state, const ReadingValues& values, bool blinkOn,
+                    DisplaySurface& back, const DisplaySurface& sheet) {
+    Composer c(back, sheet);
+    switch (state.kind) {
+    case ReadingKind::Voltage:
+        paintVoltage(c, state, values, blinkOn);
+        break;
+    case ReadingKind::Current:
+        paintCurrent(c, state, values);
+        break;
+    case ReadingKind::Amphour:
+        paintAmphour(c, state, values);
+        break;
+    case ReadingKind::StateOfCharge:
+        paintStateOfCharge(c, state, values);
+        break;
+    case ReadingKind::TimeToGo:
+        paintTimeToGo(c, state, values, blinkOn);
+        break;
+    case ReadingKind::Temperature:
+        paintTemperature(c, state, values);
+        break;
+    }
+}
+
+QString stateOfChargeHint(quint16 stateOfCharge) {
+    return FormatFixed(stateOfCharge, 1) + QLatin1Char('%');
+}

@@ -1,0 +1,115 @@
+#include "readings/ReadingWindows.h"
+
+#include "platform/MessageBox.h"
+#include "readings/ReadingHost.h"
+#include "readings/ReadingPainter.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+ReadingWindows::ReadingWindows(ReadingHost& host) : host(host) {}
+
+namespace {
+
+std::unique_ptr<TReading> makeReading(ReadingKind kind, ReadingHost& host,
+                                      ReadingWindows& readings) {
+    switch (kind) {
+    case ReadingKind::Voltage:
+        return std::make_unique<TVoltageReading>(host, readings);
+    case ReadingKind::Current:
+        return std::make_unique<TCurrentReading>(host, readings);
+    case ReadingKind::Amphour:
+        return std::make_unique<TAmphourReading>(host, readings);
+    case ReadingKind::StateOfCharge:
+        return std::make_unique<TStateOfChargeReading>(host, readings);
+    case ReadingKind::TimeToGo:
+        return std::make_unique<TTimeToGoReading>(host, readings);
+    case ReadingKind::Temperature:
+        return std::make_unique<TTemperatureReading>(host, readings);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TReading* ReadingWindows::open(ReadingKind kind) {
+    if (TReading* open = find(kind))
+        return open;
+    const ReadingKindInfo& info = readingKindInfo(kind);
+    QMdiArea* area = host.mdiArea();
+    if (!area) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, QString::fromLatin1(info.creationError));
+        return nullptr;
+    }
+    std::unique_ptr<TReading> reading;
+    try {
+        reading = makeReading(kind, host, *this);
+    } catch (const std::exception&) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, QString::fromLatin1(info.creationError));
+        return nullptr;
+    }
+    TReading* window = reading.get();
+    auto* frame = new QMdiSubWindow;
+    frame->setWidget(reading.release());
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    Qt::WindowFlags flags =
+        Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (info.minMaxButtons)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    frame->setWindowFlags(flags);
+    frame->setWindowTitle(QStringLiteral("Reading"));
+    frame->setProperty("helpContext", info.helpContext);
+    frame->setProperty("tag", readingTag(kind));
+    window->frame = frame;
+    windows[readingTag(kind)] = window;
+    window->FormCreate();
+    area->addSubWindow(frame);
+    // The frame is as large as its fixed client area needs, and cannot be resized.
+    frame->setFixedSize(frame->sizeHint());
+    frame->show();
+    return window;
+}
+
+TReading* ReadingWindows::find(ReadingKind kind) const {
+    return windows[readingTag(kind)];
+}
+
+QList<TReading*> ReadingWindows::openReadings() const {
+    QList<TReading*> open;
+    for (ReadingKind kind : AllReadingKinds)
+        if (TReading* reading = find(kind))
+            open << reading;
+    return open;
+}
+
+void ReadingWindows::forget(TReading* reading) {
+    if (windows[reading->Tag()] == reading)
+        windows[reading->Tag()] = nullptr;
+}
+
+void ReadingWindows::paint(ReadingKind kind) {
+    TReading* window = find(kind);
+    DisplaySurfaces* surfaces = host.displaySurfaces();
+    if (!window || !surfaces)
+        return;
+    const ReadingValues values = host.readingValues();
+    if (kind == ReadingKind::StateOfCharge)
+        window->setHintText(stateOfChargeHint(values.StateOfCharge));
+    try {
+        surfaces->Clipper.setWindow(window);
+        composeReading(*window, values, host.blinkOn(), surfaces->BackBuffer,
+                       surfaces->SpriteSurface);
+        const QSize size = readingKindInfo(kind).clientSize;
+        surfaces->PrimarySurface.blt({0, 0}, surfaces->BackBuffer, QRect(QPoint(0, 0), size));
+        window->pictured = true;
+    } catch (const DisplayError& e) {
+        if (e.code() != DisplayError::SurfaceLost)
+            throw;
+    }
+}
+
+void ReadingWindows::paintAll() {
+    for (ReadingKind kind : AllReadingKinds)
+        paint(kind);
+}
