@@ -6,17 +6,16 @@
 
 TEST(SettingsList, KeysMatchWithoutCaseAndUnknownLinesSurvive) {
     SettingsList s;
-    s.lines() = {"; a comment", "System speed=3", "Odd line without separator",
-                 "Key=with=equals"};
+    s.lines() = {"; a comment", "System speed=3", "Odd line without separator", "Key=with=equals"};
     EXPECT_EQ(s.value("SYSTEM SPEED"), "3");
     EXPECT_EQ(s.value("key"), "with=equals");
     EXPECT_FALSE(s.contains("Communication port"));
 
-    s.setValue("system Speed", "5");  // replaces in place, keeps the spelling given
-    s.setValue("Communication port", "2");  // appended
-    s.setValue("Key", "");  // deleted
-    EXPECT_EQ(s.lines(), QStringList({"; a comment", "system Speed=5",
-                                      "Odd line without separator", "Communication port=2"}));
+    s.setValue("system Speed", "5");       // replaces in place, keeps the spelling given
+    s.setValue("Communication port", "2"); // appended
+    s.setValue("Key", "");                 // deleted
+    EXPECT_EQ(s.lines(), QStringList({"; a comment", "system Speed=5", "Odd line without separator",
+                                      "Communication port=2"}));
 }
 
 TEST(SettingsList, SaveAndLoadRoundTripAndMissingFileFails) {

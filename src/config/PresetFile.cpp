@@ -1,0 +1,81 @@
+#include "config/PresetFile.h"
+
+#include "config/NamedRecordFile.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+NamedRecordFile presetsFile(const QString& path) {
+    return NamedRecordFile(path, PresetRecord::RecordSize);
+}
+} // namespace
+
+QString PresetRecord::presetName() const {
+    return QString::fromLatin1(reinterpret_cast<const char*>(PresetName.data()) + 1, PresetName[0]);
+}
+
+void PresetRecord::setPresetName(const QString& name) {
+    QByteArray field(reinterpret_cast<const char*>(PresetName.data()), PresetName.size());
+    NamedRecordFile::setName(field, name.toLatin1());
+    std::copy(field.begin(), field.end(), PresetName.begin());
+}
+
+QByteArray PresetRecord::toBytes() const {
+    QByteArray out(RecordSize, '\0');
+    std::copy(PresetName.begin(), PresetName.end(), out.begin());
+    const auto settings = PresetSettings.toBytes();
+    std::copy(settings.begin(), settings.end(), out.begin() + 256);
+    return out;
+}
+
+PresetRecord PresetRecord::fromBytes(const QByteArray& bytes) {
+    Q_ASSERT(bytes.size() >= RecordSize);
+    PresetRecord r;
+    std::copy_n(reinterpret_cast<const quint8*>(bytes.constData()), 256, r.PresetName.begin());
+    r.PresetSettings = TFunctionDump::fromBytes(
+        reinterpret_cast<const uint8_t*>(bytes.constData()) + 256, TFunctionDump::Size);
+    return r;
+}
+
+QString defaultPresetsPath() {
+    return QCoreApplication::applicationDirPath() + "/Presets.zep";
+}
+
+QStringList loadPresetNames(const QString& file) {
+    QStringList names;
+    presetsFile(file).forEachRecord([&](const QByteArray& record) {
+        names << QString::fromLatin1(NamedRecordFile::nameOf(record));
+    });
+    return names;
+}
+
+bool loadPreset(const QString& name, TFunctionDump& settings, const QString& file) {
+    const QByteArray wanted = name.toLatin1();
+    bool found = false;
+    TFunctionDump last;
+    presetsFile(file).forEachRecord([&](const QByteArray& record) {
+        if (NamedRecordFile::nameOf(record) == wanted) {
+            last = PresetRecord::fromBytes(record).PresetSettings;
+            found = true;
+        }
+    });
+    if (found)
+        settings = last;
+    return found;
+}
+
+void savePreset(const PresetRecord& record, const QString& file) {
+    presetsFile(file).save(record.toBytes());
+}
+
+void removePreset(const QString& name, const QString& file) {
+    presetsFile(file).remove(name.toLatin1());
+}
+
+QList<PresetRecord> loadAllPresets(const QString& file) {
+    QList<PresetRecord> all;
+    presetsFile(file).forEachRecord(
+        [&](const QByteArray& record) { all << PresetRecord::fromBytes(record); });
+    return all;
+}

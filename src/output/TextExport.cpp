@@ -1,0 +1,170 @@
+#include "output/TextExport.h"
+
+#include "link/CommonRoutines.h"
+#include "plot/PlotStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <charconv>
+
+namespace {
+
+// Held raw values start at their channel's absent marker: 32767 for the signed channels,
+// 65535 for the others. A channel is a column when its value is no longer absent at time 0.
+constexpr quint16 absentMarker(int channel) {
+    return plotChannelSigned(channel) ? 0x7FFF : 0xFFFF;
+}
+
+const char* const ColumnTitles[PlotChannelCount] = {
+    "Voltage",         "Current",    "Amphours",    "KiloWatthours",
+    "State-of-Charge", "Time-to-go", "Temperature", "Monitor status"};
+
+QByteArray valueText(int channel, quint16 raw) {
+    switch (channel) {
+    case ChVoltage:
+    case ChTimeToGo:
+    case ChTemperature:
+        return FormatFixed(raw, 2).toLatin1();
+    case ChCurrent:
+    case ChAmphours:
+    case ChKiloWatthours:
+        return FormatFixed(qint16(raw), 1).toLatin1();
+    case ChStateOfCharge:
+        return FormatFixed(raw, 1).toLatin1();
+    default:
+        return QByteArray::number(raw);
+    }
+}
+
+// Collects lines and writes them in large blocks.
+class LineWriter {
+public:
+    explicit LineWriter(QIODevice& device) : dev(device) { buf.reserve(BlockSize + 4096); }
+    // One line: the time, then the prepared tail (delimiters and values).
+    void line(qint64 t, const QByteArray& tail) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, t).ptr;
+        buf.append(digits, end - digits);
+        buf.append(tail);
+        buf.append("\r\n", 2);
+        if (buf.size() >= BlockSize)
+            flush();
+    }
+    void text(const QByteArray& line) {
+        buf.append(line);
+        buf.append("\r\n", 2);
+    }
+    bool flush() {
+        if (!failed && !buf.isEmpty() && dev.write(buf) != buf.size())
+            failed = true;
+        buf.clear();
+        return !failed;
+    }
+    bool ok() const { return !failed; }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 16;
+    QIODevice& dev;
+    QByteArray buf;
+    bool failed = false;
+};
+
+} // namespace
+
+char exportDelimiter(int item) {
+    static const char delimiters[] = {'\t', ',', ';'};
+    return item >= 0 && item < 3 ? delimiters[item] : '\t';
+}
+
+int exportCompression(int item) {
+    static const int every[] = {1, 6, 10, 60, 100, 600};
+    return item >= 0 && item < 6 ? every[item] : 1;
+}
+
+ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every) {
+    if (every < 1)
+        every = 1;
+    PlotChunkReader in(plot);
+    LineWriter out(text);
+    std::array<quint16, PlotChannelCount> held;
+    for (int c = 0; c < PlotChannelCount; ++c)
+        held[c] = absentMarker(c);
+    ChannelMask columns = 0;
+    QByteArray tail;
+
+    const PlotRecord* r = in.peek();
+    for (qint64 t = 0;; ++t) {
+        bool changed = false;
+        // A record behind t (a stream whose times go backwards) is taken now rather than
+        // never, which would leave the export running forever.
+        while (r && r->Time <= t) {
+            if (r->Channel < PlotChannelCount) {
+                held[r->Channel] = r->Value;
+                changed = true;
+            }
+            in.take();
+            r = in.peek();
+        }
+        if (t == 0) {
+            QByteArray title = "Time(Seconds)";
+            for (int c = 0; c < PlotChannelCount; ++c) {
+                if (held[c] != absentMarker(c)) {
+                    columns |= channelBit(c);
+                    title += delimiter;
+                    title += ColumnTitles[c];
+                }
+            }
+            out.text(title);
+            changed = true;
+        }
+        if (changed) {
+            tail.clear();
+            for (int c = 0; c < PlotChannelCount; ++c) {
+                if (columns & channelBit(c)) {
+                    tail += delimiter;
+                    tail += valueText(c, held[c]);
+                }
+            }
+        }
+        if (t % every == 0)
+            out.line(t, tail);
+        if (!r)
+            break;
+        // Up to the next record every line repeats the same values.
+        if (r->Time > t + 1) {
+            const qint64 next = r->Time;
+            for (qint64 u = (t / every + 1) * every; u < next && out.ok(); u += every)
+                out.line(u, tail);
+            t = next - 1;
+        }
+        if (!out.ok())
+            break;
+    }
+    if (!out.flush())
+        return ExportResult::WriteFailed;
+    if (in.failed())
+        return ExportResult::ReadFailed;
+    return ExportResult::Ok;
+}
+
+void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter,
+                        int every) {
+    QFile plot(plotFile);
+    if (!plot.open(QIODevice::ReadOnly))
+        throw DataFileError(plotFile, "cannot be opened (" + plot.errorString() + ")");
+    QSaveFile text(textFile);
+    // Unbuffered: every block is written at once and a short write shows in its count.
+    if (!text.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw DataFileError(textFile, "cannot be created (" + text.errorString() + ")");
+    switch (exportPlotText(plot, text, delimiter, every)) {
+    case ExportResult::ReadFailed:
+        throw DataFileError(plotFile, "cannot be read (" + plot.errorString() + ")");
+    case ExportResult::WriteFailed:
+        throw DataFileError(textFile, "cannot be written (" + text.errorString() + ")");
+    case ExportResult::Ok:
+        break;
+    }
+    if (!text.commit())
+        throw DataFileError(textFile, "cannot be written (" + text.errorString() + ")");
+}
