@@ -1,5 +1,6 @@
 #include "readings/ReadingPainter.h"
 
+#include "link/CommonRoutines.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingCells.h"
 #include "readings/SpriteLayout.h"
@@ -18,19 +19,7 @@ int lcdColor(quint16 color) {
 
 // nearest(x): rounded to the nearest integer, halves away from zero.
 qint64 nearest(long double x) {
-    return x < 0 ? -qint64(-x + 0.5L) : qint64(x + 0.5L);
-}
-
-// The value with a full stop before its last decimals ("0.05" for 5 with two decimals).
-QString FormatFixed64(qint64 value, int decimals) {
-    QString digits = QString::number(value < 0 ? -value : value);
-    if (digits.size() <= decimals)
-        digits = QString(decimals - digits.size() + 1, QLatin1Char('0')) + digits;
-    digits.insert(digits.size() - decimals, QLatin1Char('.'));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
-}
-QString FormatFixed(int value, int decimals) {
-    return FormatFixed64(value, decimals);
+    return RoundHalfAway(x);
 }
 
 class Composer {

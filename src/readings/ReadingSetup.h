@@ -10,14 +10,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReadingHost;
 class ReadingWindows;
-class SettingsList;
 class TReading;
 
 class TReadingSetup : public QDialog {
     Q_OBJECT
 public:
-    TReadingSetup(ReadingWindows& readings, SettingsList& settings, QWidget* parent = nullptr);
+    TReadingSetup(ReadingHost& host, ReadingWindows& readings, QWidget* parent = nullptr);
 
     // Which reading the dialog edits: 0 voltage, 1 current, 2 amphours, 4 temperature.
     int EditedReading = 0;
@@ -48,10 +48,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TReading* editedWindow() const;
+    ReadingHost& host;
     ReadingWindows& readings;
-    SettingsList& settings;
 };

@@ -3,6 +3,8 @@
 // the voltage and temperature readings use. The main window copies them from its monitor
 // component before every paint; all are fixed point in the monitor's units.
 
+#include "link/ZEP60.h"
+
 #include <QtGlobal>
 
 struct ReadingValues {
@@ -21,3 +23,22 @@ struct ReadingValues {
     quint8 OverVoltage = 0;       // 0 = off
     quint8 ManualTemperature = 0; // 51 = measured by a sensor
 };
+
+// The values as the monitor component holds them.
+inline ReadingValues readingValuesOf(const MonitorValues& monitor, const TFunctionDump& settings) {
+    ReadingValues v;
+    v.Voltage = monitor.Voltage;
+    v.Current = monitor.Current;
+    v.Amphours = monitor.Amphours;
+    v.StateOfCharge = monitor.StateOfCharge;
+    v.TimeToGo = monitor.TimeToGo;
+    v.Temperature = monitor.Temperature;
+    v.StatusBit6 = monitor.StatusBit6;
+    v.StatusBit7 = monitor.StatusBit7;
+    v.StatusBit11 = monitor.StatusBit11;
+    v.VoltagePrescaler = settings.VoltagePrescaler;
+    v.UnderVoltage = settings.UnderVoltage;
+    v.OverVoltage = settings.OverVoltage;
+    v.ManualTemperature = settings.ManualTemperature;
+    return v;
+}

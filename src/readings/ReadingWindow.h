@@ -92,37 +92,31 @@ private:
 };
 
 class TVoltageReading : public TReading {
-    Q_OBJECT
 public:
     TVoltageReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::Voltage) {}
 };
 class TCurrentReading : public TReading {
-    Q_OBJECT
 public:
     TCurrentReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::Current) {}
 };
 class TAmphourReading : public TReading {
-    Q_OBJECT
 public:
     TAmphourReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::Amphour) {}
 };
 class TStateOfChargeReading : public TReading {
-    Q_OBJECT
 public:
     TStateOfChargeReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::StateOfCharge) {}
 };
 class TTimeToGoReading : public TReading {
-    Q_OBJECT
 public:
     TTimeToGoReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::TimeToGo) {}
 };
 class TTemperatureReading : public TReading {
-    Q_OBJECT
 public:
     TTemperatureReading(ReadingHost& host, ReadingWindows& readings)
         : TReading(host, readings, ReadingKind::Temperature) {}

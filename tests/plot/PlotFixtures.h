@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 using Records = std::vector<PlotRecord>;
@@ -35,3 +37,12 @@ inline Records readPlot(const QString& path) {
 std::vector<std::pair<qint32, qint32>> channelPoints(const Records& records, int channel);
 
 void PrintTo(const PlotRecord& r, std::ostream* os);
+
+// The value (with its Reserved byte) each channel holds at every second 0..length; -1 where
+// the channel has no record yet.
+using HeldState = std::array<qint64, PlotChannelCount>;
+std::vector<HeldState> heldTimeline(const Records& records, qint64 length);
+
+// What the stream rules demand of a stream written by the system; empty when it obeys them.
+// present: the channels expected at time 0; fullEnd: the last group must hold all of them.
+std::string streamRuleViolation(const Records& records, ChannelMask present, bool fullEnd);

@@ -1,0 +1,345 @@
+#include "plot/EditPasses.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 EndOfStream = std::numeric_limits<qint64>::max();
+
+// Walks a stream group by group. t is the current group's time, EndOfStream once the stream
+// is used up; cur then keeps the final held state, so loops of the form "while t < T" end.
+class GroupCursor {
+public:
+    explicit GroupCursor(PlotChunkReader& reader) : in(reader) {
+        read();
+        prev = cur;
+    }
+    void advance() {
+        prev = cur;
+        read();
+    }
+    // The values held at time T: the group at T itself, or else the state before the first
+    // group after T.
+    bool heldIsCur(qint64 T) const { return t == T; }
+    const PlotGroup& held(qint64 T) const { return heldIsCur(T) ? cur : prev; }
+
+    qint64 t = EndOfStream;
+    PlotGroup cur;
+    PlotGroup prev;
+
+private:
+    void read() {
+        if (!more) {
+            t = EndOfStream;
+            cur.Count = 0;
+            return;
+        }
+        qint32 groupTime = 0;
+        more = ReadGroup(in, cur, groupTime);
+        t = cur.Count > 0 ? groupTime : EndOfStream;
+    }
+
+    PlotChunkReader& in;
+    bool more = true;
+};
+
+// The files of one pass: inputs read through chunk readers, outputs written beside their
+// targets and committed together at the end.
+class PassFiles {
+public:
+    PlotChunkReader* input(const QString& path) {
+        if (!error.isEmpty())
+            return nullptr;
+        auto f = std::make_unique<QFile>(path);
+        if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            error = path + ": " + f->errorString();
+            return nullptr;
+        }
+        readers.push_back(std::make_unique<PlotChunkReader>(*f));
+        inputs.push_back(std::move(f));
+        return readers.back().get();
+    }
+    QFile* rawInput(const QString& path) { return input(path) ? inputs.back().get() : nullptr; }
+    PlotChunkWriter* output(const QString& path) {
+        if (!error.isEmpty())
+            return nullptr;
+        auto f = std::make_unique<QSaveFile>(path);
+        if (!f->open(QIODevice::WriteOnly)) {
+            error = path + ": " + f->errorString();
+            return nullptr;
+        }
+        writers.push_back(std::make_unique<PlotChunkWriter>(*f));
+        outputs.push_back(std::move(f));
+        return writers.back().get();
+    }
+    QSaveFile* rawOutput(const QString& path) {
+        return output(path) ? outputs.back().get() : nullptr;
+    }
+    bool ok() const { return error.isEmpty(); }
+
+    EditResult failed() const {
+        EditResult r;
+        r.Error = error;
+        return r;
+    }
+
+    // Flushes every output and renames them all into place, unless anything went wrong.
+    EditResult finish(EditResult result) {
+        for (size_t i = 0; i < inputs.size() && ok(); ++i)
+            if (readers[i]->failed())
+                error = inputs[i]->fileName() + ": " + inputs[i]->errorString();
+        for (size_t i = 0; i < outputs.size() && ok(); ++i)
+            if (!writers[i]->flush() || !outputs[i]->flush())
+                error = outputs[i]->fileName() + ": " + outputs[i]->errorString();
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            if (!ok()) {
+                outputs[i]->cancelWriting();
+                outputs[i]->commit(); // discards the part written
+            } else if (!outputs[i]->commit()) {
+                error = outputs[i]->fileName() + ": " + outputs[i]->errorString();
+            }
+        }
+        if (!ok())
+            return failed();
+        result.Done = true;
+        return result;
+    }
+
+private:
+    QString error;
+    std::vector<std::unique_ptr<QFile>> inputs;
+    std::vector<std::unique_ptr<PlotChunkReader>> readers;
+    std::vector<std::unique_ptr<QSaveFile>> outputs;
+    std::vector<std::unique_ptr<PlotChunkWriter>> writers;
+};
+
+// One output of a write: where to, and shifted by how much.
+struct Target {
+    PlotChunkWriter* out;
+    qint64 shift;
+};
+
+void writeCur(const GroupCursor& c, Target to, ChannelMask enabled) {
+    WriteGroup(*to.out, c.cur, qint32(c.t), to.shift, enabled);
+}
+
+// Writes the values held at T to every target, then steps past the group at T if that was
+// where they came from (the values held at T stay the same after that step).
+void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets,
+               ChannelMask enabled) {
+    const qint32 at = qint32(T);
+    const bool wasCur = c.heldIsCur(T);
+    const PlotGroup g = c.held(T).heldAt(at);
+    for (const Target& to : targets)
+        WriteGroup(*to.out, g, at, to.shift, enabled);
+    if (wasCur)
+        c.advance();
+}
+
+// Writes every group of a stream shifted; returns the time of the last group (0 if none).
+qint64 writeAll(PlotChunkReader& in, Target to, ChannelMask enabled) {
+    GroupCursor c(in);
+    qint64 last = 0;
+    for (; c.t != EndOfStream; c.advance()) {
+        writeCur(c, to, enabled);
+        last = c.t;
+    }
+    return last;
+}
+
+// Shared by Cut and Delete; clip is null for Delete.
+EditResult cutPass(const QString& input, const QString& output, const QString* clipboard,
+                   const EditRange& range) {
+    PassFiles files;
+    PlotChunkReader* in = files.input(input);
+    PlotChunkWriter* work = files.output(output);
+    PlotChunkWriter* clip = clipboard ? files.output(*clipboard) : nullptr;
+    if (!files.ok())
+        return files.failed();
+
+    const qint64 S = range.Start, E = range.End, len = range.Length;
+    const ChannelMask en = range.Enabled;
+    const qint64 k = S > 0 ? E - S - 1 : E;
+    GroupCursor c(*in);
+    while (c.t < S) {
+        writeCur(c, {work, 0}, en);
+        c.advance();
+    }
+    if (S > 0) {
+        if (clip)
+            writeHeld(c, S, {{work, 0}, {clip, -S}}, en);
+        else
+            writeHeld(c, S, {{work, 0}}, en);
+    }
+    while (c.t < E) {
+        if (clip)
+            writeCur(c, {clip, -S}, en);
+        c.advance();
+    }
+    if (clip)
+        writeHeld(c, E, {{clip, -S}}, en);
+    if (E < len) {
+        writeHeld(c, E, {{work, -k}}, en);
+        while (c.t < len) {
+            writeCur(c, {work, -k}, en);
+            c.advance();
+        }
+        const qint32 at = qint32(len);
+        WriteGroup(*work, c.cur.heldAt(at), at, -k, en);
+    }
+    EditResult result;
+    result.Length = work->lastRecordTime();
+    return files.finish(result);
+}
+
+} // namespace
+
+EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRange& range) {
+    PassFiles files;
+    PlotChunkReader* in = files.input(plot);
+    PlotChunkWriter* clip = files.output(clipboard);
+    if (!files.ok())
+        return files.failed();
+
+    const qint64 S = range.Start, E = range.End;
+    const ChannelMask en = range.Enabled;
+    GroupCursor c(*in);
+    while (c.t < S)
+        c.advance();
+    if (S > 0)
+        writeHeld(c, S, {{clip, -S}}, en);
+    while (c.t < E) {
+        writeCur(c, {clip, -S}, en);
+        c.advance();
+    }
+    writeHeld(c, E, {{clip, -S}}, en);
+    EditResult result;
+    result.Length = clip->lastRecordTime();
+    return files.finish(result);
+}
+
+EditResult plotCut(const QString& input, const QString& output, const QString& clipboard,
+                   const EditRange& range) {
+    return cutPass(input, output, &clipboard, range);
+}
+
+EditResult plotDelete(const QString& input, const QString& output, const EditRange& range) {
+    return cutPass(input, output, nullptr, range);
+}
+
+EditResult plotCrop(const QString& input, const QString& output, const EditRange& range) {
+    PassFiles files;
+    PlotChunkReader* in = files.input(input);
+    PlotChunkWriter* work = files.output(output);
+    if (!files.ok())
+        return files.failed();
+
+    const qint64 S = range.Start, E = range.End;
+    const ChannelMask en = range.Enabled;
+    GroupCursor c(*in);
+    while (c.t < S)
+        c.advance();
+    writeHeld(c, S, {{work, -S}}, en);
+    while (c.t < E) {
+        writeCur(c, {work, -S}, en);
+        c.advance();
+    }
+    writeHeld(c, E, {{work, -S}}, en);
+    EditResult result;
+    result.Length = work->lastRecordTime();
+    result.SelectionStart = 0;
+    result.SelectionEnd = E - S;
+    return files.finish(result);
+}
+
+EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboard,
+                     const QString& output, const EditRange& range) {
+    PassFiles files;
+    EditResult result;
+    if (mode == PasteMode::Replace) {
+        QFile* clip = files.rawInput(clipboard);
+        QSaveFile* work = files.rawOutput(output);
+        if (!files.ok())
+            return files.failed();
+        char buf[1 << 16];
+        qint64 n;
+        while ((n = clip->read(buf, sizeof buf)) > 0) {
+            if (work->write(buf, n) != n)
+                break;
+        }
+        bool ok = true;
+        result.Length = readPlotLength(*clip, &ok);
+        if (n != 0 || !ok) {
+            work->cancelWriting();
+            work->commit();
+            result.Error = (n < 0 || !ok ? clip->fileName() + ": " + clip->errorString()
+                                         : output + ": " + work->errorString());
+            return result;
+        }
+        return files.finish(result);
+    }
+
+    PlotChunkReader* in = files.input(plot);
+    PlotChunkReader* clip = files.input(clipboard);
+    PlotChunkWriter* work = files.output(output);
+    if (!files.ok())
+        return files.failed();
+
+    const qint64 S = range.Start, E = range.End, len = range.Length;
+    const ChannelMask en = range.Enabled;
+    switch (mode) {
+    case PasteMode::BeforeStart: {
+        const qint64 m = writeAll(*clip, {work, 0}, en);
+        result.SelectionStart = 0;
+        result.SelectionEnd = m + 1;
+        writeAll(*in, {work, m + 1}, en);
+        break;
+    }
+    case PasteMode::AfterEnd: {
+        writeAll(*in, {work, 0}, en);
+        const qint64 m = writeAll(*clip, {work, len + 1}, en);
+        result.SelectionStart = len + 1;
+        result.SelectionEnd = len + 1 + m;
+        break;
+    }
+    case PasteMode::OverSelection: {
+        GroupCursor c(*in);
+        while (c.t < S - 1) {
+            writeCur(c, {work, 0}, en);
+            c.advance();
+        }
+        if (S > 0)
+            writeHeld(c, S - 1, {{work, 0}}, en);
+        const qint64 m = writeAll(*clip, {work, S}, en);
+        result.SelectionStart = S;
+        result.SelectionEnd = S + m;
+        if (E + 1 < len) {
+            while (c.t < E + 1)
+                c.advance();
+            const qint64 d2 = S + m - E;
+            writeHeld(c, E + 1, {{work, d2}}, en);
+            while (c.t < len) {
+                writeCur(c, {work, d2}, en);
+                c.advance();
+            }
+            const qint32 at = qint32(len);
+            WriteGroup(*work, c.cur.heldAt(at), at, d2, en);
+        }
+        break;
+    }
+    case PasteMode::Replace:
+        break;
+    }
+    result.Length = work->lastRecordTime();
+    return files.finish(result);
+}
+
+PasteCheck checkPasteChannels(ChannelMask plot, ChannelMask clipboard) {
+    if ((plot & clipboard) == 0)
+        return PasteCheck::NoCommonChannels;
+    return plot == clipboard ? PasteCheck::Ok : PasteCheck::NonCommonLost;
+}

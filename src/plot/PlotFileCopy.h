@@ -1,0 +1,8 @@
+#pragma once
+// Byte copies of plot streams (snapshots, restores, opening and saving plot files).
+
+#include <QString>
+
+// Copies from into to, written beside to and renamed into place, so that to is either
+// untouched or complete. error (if given) names the file and the cause on failure.
+bool copyPlotFile(const QString& from, const QString& to, QString* error = nullptr);

@@ -1,0 +1,126 @@
+#include "plot/UndoList.h"
+
+#include "plot/PlotFileCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+QString UndoEntry::toLine() const {
+    return QStringLiteral("<%1> <%2> %3 %4 %5 %6 %7")
+        .arg(Path, Name)
+        .arg(State.Modified ? 1 : 0)
+        .arg(State.Origin)
+        .arg(State.Scale)
+        .arg(State.SelectionStart)
+        .arg(State.SelectionEnd);
+}
+
+std::optional<UndoEntry> UndoEntry::fromLine(const QString& line) {
+    // Two bracketed fields, then five numbers.
+    UndoEntry e;
+    qsizetype at = 0;
+    for (QString* field : {&e.Path, &e.Name}) {
+        const qsizetype open = line.indexOf('<', at);
+        const qsizetype close = open < 0 ? -1 : line.indexOf('>', open + 1);
+        if (close < 0)
+            return std::nullopt;
+        *field = line.mid(open + 1, close - open - 1);
+        at = close + 1;
+    }
+    const QStringList numbers = line.mid(at).split(' ', Qt::SkipEmptyParts);
+    if (numbers.size() != 5)
+        return std::nullopt;
+    bool ok[5];
+    const int modified = numbers[0].toInt(&ok[0]);
+    e.State.Origin = numbers[1].toLongLong(&ok[1]);
+    e.State.Scale = numbers[2].toInt(&ok[2]);
+    e.State.SelectionStart = numbers[3].toInt(&ok[3]);
+    e.State.SelectionEnd = numbers[4].toInt(&ok[4]);
+    for (bool b : ok)
+        if (!b)
+            return std::nullopt;
+    e.State.Modified = modified != 0;
+    return e;
+}
+
+PlotUndoList::PlotUndoList(QString tempFolder, QString workingFile)
+    : folder(std::move(tempFolder)), workingFile(std::move(workingFile)) {}
+
+PlotUndoList::~PlotUndoList() {
+    clear();
+}
+
+QString PlotUndoList::newSnapshotName() const {
+    const QDir dir(folder);
+    for (;;) {
+        const int number = 10000 + int(QRandomGenerator::global()->bounded(89999));
+        const QString path = dir.filePath(QString::number(number) + ".undo");
+        if (!QFile::exists(path))
+            return path;
+    }
+}
+
+QString PlotUndoList::pushSnapshot(const QString& command, const UndoViewState& state,
+                                   bool* copied) {
+    UndoEntry e{newSnapshotName(), command, state};
+    const bool ok = copyPlotFile(workingFile, e.Path);
+    if (copied)
+        *copied = ok;
+    push(e);
+    return e.Path;
+}
+
+void PlotUndoList::push(const UndoEntry& entry) {
+    if (!list.empty() && list.back().Name == QLatin1String("Last")) {
+        removeFrom(qsizetype(list.size()) - 1);
+        --position;
+    }
+    removeFrom(std::max<qsizetype>(position + 1, 0));
+    list.push_back(entry);
+    position = qsizetype(list.size());
+}
+
+std::optional<UndoViewState> PlotUndoList::undo(const UndoViewState& current, bool* copied) {
+    if (position <= 0)
+        return std::nullopt;
+    if (position == qsizetype(list.size())) {
+        pushSnapshot(QStringLiteral("Last"), current);
+        --position;
+    }
+    --position;
+    return restore(list[size_t(position)], copied);
+}
+
+std::optional<UndoViewState> PlotUndoList::redo(bool* copied) {
+    if (!canRedo())
+        return std::nullopt;
+    ++position;
+    return restore(list[size_t(position)], copied);
+}
+
+UndoViewState PlotUndoList::restore(const UndoEntry& entry, bool* copied) {
+    const bool ok = copyPlotFile(entry.Path, workingFile);
+    if (copied)
+        *copied = ok;
+    return entry.State;
+}
+
+QStringList PlotUndoList::lines() const {
+    QStringList out;
+    for (const UndoEntry& e : list)
+        out << e.toLine();
+    return out;
+}
+
+void PlotUndoList::removeFrom(qsizetype index) {
+    while (qsizetype(list.size()) > index) {
+        QFile::remove(list.back().Path);
+        list.pop_back();
+    }
+}
+
+void PlotUndoList::clear() {
+    removeFrom(0);
+    position = 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A graph window's undo list: snapshots of its working file taken before each edit, with the
+// view state of that moment. Needs no window: it works on a working file and a folder for the
+// snapshots, and hands back the view state the window applies.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct UndoViewState {
+    bool Modified = false;
+    qint64 Origin = 0; // time origin
+    qint32 Scale = 1;  // time scale
+    qint32 SelectionStart = -1;
+    qint32 SelectionEnd = -1;
+    friend bool operator==(const UndoViewState&, const UndoViewState&) = default;
+};
+
+struct UndoEntry {
+    QString Path; // the snapshot file
+    QString Name; // "Cut", "Paste", "Delete", "Crop", or "Last"
+    UndoViewState State;
+
+    // "<path> <name> modified origin scale start end"
+    QString toLine() const;
+    static std::optional<UndoEntry> fromLine(const QString& line);
+    friend bool operator==(const UndoEntry&, const UndoEntry&) = default;
+};
+
+class PlotUndoList {
+public:
+    PlotUndoList(QString tempFolder, QString workingFile);
+    ~PlotUndoList(); // deletes every snapshot
+    PlotUndoList(const PlotUndoList&) = delete;
+    PlotUndoList& operator=(const PlotUndoList&) = delete;
+
+    // Before an edit: copies the working file to a new snapshot and pushes an entry for the
+    // command. Returns the snapshot, the edit's input. The entry is pushed even when the copy
+    // fails (copied false); the edit then finds no input and changes nothing.
+    QString pushSnapshot(const QString& command, const UndoViewState& state,
+                         bool* copied = nullptr);
+    // Drops a trailing "Last" entry and every entry after the position, then appends.
+    void push(const UndoEntry& entry);
+
+    bool canUndo() const { return position > 0; }
+    bool canRedo() const { return position < qsizetype(list.size()) - 1; }
+
+    // Puts the working file back to the previous state; the first undo after an edit keeps
+    // the newest state as a "Last" entry so that redo can return to it. Returns the view state
+    // to apply, or nothing when undo is not available. copied is false when the snapshot could
+    // not be copied over the working file (the state is returned all the same).
+    std::optional<UndoViewState> undo(const UndoViewState& current, bool* copied = nullptr);
+    std::optional<UndoViewState> redo(bool* copied = nullptr);
+
+    // The folder + a five-digit number not yet taken + ".undo".
+    QString newSnapshotName() const;
+
+    const std::vector<UndoEntry>& entries() const { return list; }
+    qsizetype undoPosition() const { return position; }
+    QStringList lines() const;
+    // Removes every entry and its snapshot.
+    void clear();
+
+private:
+    UndoViewState restore(const UndoEntry& entry, bool* copied);
+    void removeFrom(qsizetype index);
+
+    QString folder;
+    QString workingFile;
+    std::vector<UndoEntry> list;
+    qsizetype position = 0;
+};

@@ -1,0 +1,267 @@
+// zepctl plot copy|cut|delete|crop|paste: the graph window's edit commands on plot files.
+// FILE is rewritten beside itself and renamed into place; nothing is written on any error.
+#include "ZepctlCommand.h"
+
+#include "plot/EditPasses.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char* const CopyUsage = "zepctl plot copy FILE --start S --end E --clipboard CLIP";
+const char* const CutUsage = "zepctl plot cut FILE --start S --end E --clipboard CLIP";
+const char* const DeleteUsage = "zepctl plot delete FILE --start S --end E";
+const char* const CropUsage = "zepctl plot crop FILE --start S --end E";
+const char* const PasteUsage = "zepctl plot paste FILE --clipboard CLIP --mode before|after|over "
+                               "[--start S --end E] [--yes]";
+
+struct EditArgs {
+    QString file;
+    std::optional<qint64> start;
+    std::optional<qint64> end;
+    QString clipboard;
+    QString mode;
+    bool yes = false;
+};
+
+int usage(const char* text, const QString& problem) {
+    std::fprintf(stderr, "zepctl: %s\nusage: %s\n", qPrintable(problem), text);
+    return zepctl::ExitUsage;
+}
+
+// Parses FILE and the options in options (of --start, --end, --clipboard, --mode, --yes);
+// returns a usage problem, or nothing.
+std::optional<QString> parse(const QStringList& args, const QStringList& options, EditArgs& out) {
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        QString a = args[i];
+        if (!a.startsWith("--")) {
+            files << a;
+            continue;
+        }
+        QString value;
+        const qsizetype eq = a.indexOf('=');
+        const bool inlineValue = eq > 0;
+        if (inlineValue) {
+            value = a.mid(eq + 1);
+            a.truncate(eq);
+        }
+        if (!options.contains(a))
+            return "unknown option '" + a + "'";
+        if (a == "--yes") {
+            if (inlineValue)
+                return QString("--yes takes no value");
+            out.yes = true;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size())
+                return a + " needs a value";
+            value = args[++i];
+        }
+        if (a == "--start" || a == "--end") {
+            bool ok = false;
+            const qint64 t = value.toLongLong(&ok);
+            if (!ok)
+                return a + " needs a time in seconds, not '" + value + "'";
+            (a == "--start" ? out.start : out.end) = t;
+        } else if (a == "--clipboard") {
+            out.clipboard = value;
+        } else if (a == "--mode") {
+            if (value != "before" && value != "after" && value != "over")
+                return "--mode takes before, after or over";
+            out.mode = value;
+        }
+    }
+    if (files.size() != 1)
+        return QString("one FILE is needed");
+    out.file = files[0];
+    return std::nullopt;
+}
+
+int fileError(const QString& message) {
+    std::fprintf(stderr, "zepctl: %s\n", qPrintable(message));
+    return zepctl::ExitIoError;
+}
+
+// FILE's length, or an error naming the file and the cause.
+std::optional<qint32> plotLength(const QString& path, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = path + ": " + f.errorString();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint32 length = readPlotLength(f, &ok);
+    if (!ok) {
+        error = path + ": " + f.errorString();
+        return std::nullopt;
+    }
+    return length;
+}
+
+bool canRead(const QString& path, QString& error) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        return true;
+    error = path + ": " + f.errorString();
+    return false;
+}
+
+int badSelection(const char* text, qint64 s, qint64 e, qint32 length) {
+    return usage(text, QString("the selection %1,%2 does not satisfy 0 <= S < E <= %3 (the plot's "
+                               "length)")
+                           .arg(s)
+                           .arg(e)
+                           .arg(length));
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+void printResult(const EditResult& r) {
+    if (r.SelectionStart >= 0)
+        std::printf("length=%d selection=%lld,%lld\n", r.Length, qlonglong(r.SelectionStart),
+                    qlonglong(r.SelectionEnd));
+    else
+        std::printf("length=%d\n", r.Length);
+}
+
+enum class Verb { Copy, Cut, Delete, Crop };
+
+// Copy, Cut, Delete and Crop: a selection of FILE, the clipboard for Copy and Cut.
+int selectionEdit(Verb verb, const char* text, const QStringList& args) {
+    const bool withClipboard = verb == Verb::Copy || verb == Verb::Cut;
+    EditArgs a;
+    QStringList options = {"--start", "--end"};
+    if (withClipboard)
+        options << "--clipboard";
+    if (const auto problem = parse(args, options, a))
+        return usage(text, *problem);
+    if (!a.start || !a.end)
+        return usage(text, "--start and --end are needed");
+    if (withClipboard && a.clipboard.isEmpty())
+        return usage(text, "--clipboard is needed");
+
+    QString error;
+    const std::optional<qint32> length = plotLength(a.file, error);
+    if (!length)
+        return fileError(error);
+    const qint64 S = *a.start, E = *a.end;
+    if (!(0 <= S && S < E && E <= *length))
+        return badSelection(text, S, E, *length);
+    if ((verb == Verb::Cut || verb == Verb::Delete) && S == 0 && E == *length) {
+        // As in the graph window, where Cut and Delete are off while the whole plot is selected.
+        std::fprintf(stderr,
+                     "zepctl: refused: the selection is the whole plot; %s would leave "
+                     "nothing\n",
+                     verb == Verb::Cut ? "cut" : "delete");
+        return zepctl::ExitRefused;
+    }
+    if (verb == Verb::Cut && sameFile(a.file, a.clipboard)) {
+        std::fprintf(stderr, "zepctl: refused: the clipboard %s is the plot file itself\n",
+                     qPrintable(a.clipboard));
+        return zepctl::ExitRefused;
+    }
+
+    const EditRange range{S, E, *length, ScanChannels(a.file)};
+    EditResult r;
+    switch (verb) {
+    case Verb::Copy:
+        r = plotCopy(a.file, a.clipboard, range);
+        r.Length = *length; // the plot itself is unchanged
+        break;
+    case Verb::Cut:
+        r = plotCut(a.file, a.file, a.clipboard, range);
+        break;
+    case Verb::Delete:
+        r = plotDelete(a.file, a.file, range);
+        break;
+    case Verb::Crop:
+        r = plotCrop(a.file, a.file, range);
+        break;
+    }
+    if (!r.Done)
+        return fileError(r.Error);
+    printResult(r);
+    return zepctl::ExitOk;
+}
+
+int plotPasteCommand(const QStringList& args) {
+    EditArgs a;
+    if (const auto problem = parse(args, {"--start", "--end", "--clipboard", "--mode", "--yes"}, a))
+        return usage(PasteUsage, *problem);
+    if (a.clipboard.isEmpty())
+        return usage(PasteUsage, "--clipboard is needed");
+    if (a.mode.isEmpty())
+        return usage(PasteUsage, "--mode is needed");
+    if (a.start.has_value() != a.end.has_value())
+        return usage(PasteUsage, "--start and --end go together");
+    if (a.mode == "over" && !a.start)
+        return usage(PasteUsage, "--mode over needs a selection (--start and --end)");
+
+    QString error;
+    const std::optional<qint32> length = plotLength(a.file, error);
+    if (!length)
+        return fileError(error);
+    if (!canRead(a.clipboard, error))
+        return fileError(error);
+    const qint64 S = a.start.value_or(-1), E = a.end.value_or(-1);
+    if (a.start && !(0 <= S && S < E && E <= *length))
+        return badSelection(PasteUsage, S, E, *length);
+
+    const ChannelMask plot = ScanChannels(a.file), clip = ScanChannels(a.clipboard);
+    switch (checkPasteChannels(plot, clip)) {
+    case PasteCheck::NoCommonChannels:
+        std::fprintf(stderr, "%s\n", NoCommonGraphlinesText);
+        return zepctl::ExitRefused;
+    case PasteCheck::NonCommonLost:
+        if (!a.yes) {
+            std::fprintf(stderr, "%s\n", NonCommonLostText);
+            return zepctl::ExitRefused;
+        }
+        break;
+    case PasteCheck::Ok:
+        break;
+    }
+
+    PasteMode mode = a.mode == "before"  ? PasteMode::BeforeStart
+                     : a.mode == "after" ? PasteMode::AfterEnd
+                                         : PasteMode::OverSelection;
+    if (*length == 0)
+        mode = PasteMode::Replace;
+    const EditResult r =
+        plotPaste(mode, a.file, a.clipboard, a.file, {S, E, *length, ChannelMask(plot & clip)});
+    if (!r.Done)
+        return fileError(r.Error);
+    printResult(r);
+    return zepctl::ExitOk;
+}
+
+int plotCopyCommand(const QStringList& args) {
+    return selectionEdit(Verb::Copy, CopyUsage, args);
+}
+int plotCutCommand(const QStringList& args) {
+    return selectionEdit(Verb::Cut, CutUsage, args);
+}
+int plotDeleteCommand(const QStringList& args) {
+    return selectionEdit(Verb::Delete, DeleteUsage, args);
+}
+int plotCropCommand(const QStringList& args) {
+    return selectionEdit(Verb::Crop, CropUsage, args);
+}
+
+const zepctl::ZepctlCommand copyCommand("plot copy", CopyUsage, &plotCopyCommand);
+const zepctl::ZepctlCommand cutCommand("plot cut", CutUsage, &plotCutCommand);
+const zepctl::ZepctlCommand deleteCommand("plot delete", DeleteUsage, &plotDeleteCommand);
+const zepctl::ZepctlCommand cropCommand("plot crop", CropUsage, &plotCropCommand);
+const zepctl::ZepctlCommand pasteCommand("plot paste", PasteUsage, &plotPasteCommand);
+
+} // namespace
