@@ -37,9 +37,15 @@ bool readBooleanKey(const SettingsList& settings, const QString& key) {
     return intToBool(readIntegerKey(settings, key));
 }
 
-QString openedReadingKey(int n) { return QString("Opened reading %1").arg(n); }
-QString openedGraphKey(int n) { return QString("Opened graph %1").arg(n); }
-QString openedLastKey(int n) { return QString("Opened last %1").arg(n); }
+QString openedReadingKey(int n) {
+    return QString("Opened reading %1").arg(n);
+}
+QString openedGraphKey(int n) {
+    return QString("Opened graph %1").arg(n);
+}
+QString openedLastKey(int n) {
+    return QString("Opened last %1").arg(n);
+}
 
 QString formatOpenedReading(const OpenedReading& e) {
     return QString("%1 %2 %3").arg(e.kind).arg(e.left).arg(e.top);
@@ -54,14 +60,10 @@ OpenedReading parseOpenedReading(QString value) {
 }
 
 QString formatOpenedGraph(const OpenedGraph& e) {
-    QStringList parts{'<' + e.documentName + '>',
-                      QString::number(e.left),
-                      QString::number(e.top),
-                      QString::number(e.width),
-                      QString::number(e.height),
-                      QString::number(e.state),
-                      QString::number(e.selectionStart),
-                      QString::number(e.selectionEnd)};
+    QStringList parts{
+        '<' + e.documentName + '>',        QString::number(e.left),        QString::number(e.top),
+        QString::number(e.width),          QString::number(e.height),      QString::number(e.state),
+        QString::number(e.selectionStart), QString::number(e.selectionEnd)};
     for (const OpenedGraph::Axis& axis : e.axes)
         parts << QString::number(axis.origin) << QString::number(axis.scale);
     parts << QString::number(e.channelMask);
@@ -86,7 +88,9 @@ OpenedGraph parseOpenedGraph(QString value) {
     return e;
 }
 
-QString formatOpenedLast(const QString& fileName) { return '<' + fileName + '>'; }
+QString formatOpenedLast(const QString& fileName) {
+    return '<' + fileName + '>';
+}
 
 QString parseOpenedLast(QString value) {
     QString token;

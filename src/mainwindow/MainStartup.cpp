@@ -27,7 +27,9 @@ const char* const iniName = "ZEPLink.ini";
 const char* const readError = "Error reading configuration settings from file: 'ZEPLink.ini.'";
 const char* const writeError = "Error writing configuration settings to file: 'ZEPLink.ini.'";
 
-void fatal(const QString& text) { showMessageBox(MsgIcon::Error, MsgButtons::Ok, text); }
+void fatal(const QString& text) {
+    showMessageBox(MsgIcon::Error, MsgButtons::Ok, text);
+}
 
 // Thrown when the configuration file cannot be read or written at all.
 class ConfigFileError : public ZepError {
@@ -36,8 +38,12 @@ public:
 };
 
 // The folder the registry keeps without its separator, as the program uses it: with one.
-QString withSeparator(const QString& folder) { return folder + '/'; }
-QString withoutSeparator(const QString& path) { return path.left(path.size() - 1); }
+QString withSeparator(const QString& folder) {
+    return folder + '/';
+}
+QString withoutSeparator(const QString& path) {
+    return path.left(path.size() - 1);
+}
 
 // Where the files go while the program was never installed (no Path key): the program's own
 // folder, the home folder for plots, and a private folder in the user's cache for the
@@ -167,7 +173,9 @@ bool TMain::InitDirectDraw() {
     return true;
 }
 
-void TMain::applyPortMap(const PortMap& map) { ZEP60->setPortMap(map); }
+void TMain::applyPortMap(const PortMap& map) {
+    ZEP60->setPortMap(map);
+}
 
 int TMain::configuredPort() const {
     bool ok = false;
@@ -286,12 +294,9 @@ void TMain::WriteSettings() {
         Settings.setValue("Communication port", QString::number(int(ZEP60->Port()) + 1));
         Settings.setValue("System speed", QString::number(SystemSpeed));
         const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-        Settings.setValue("Window position", QString("%1 %2 %3 %4 %5")
-                                                 .arg(state)
-                                                 .arg(x())
-                                                 .arg(y())
-                                                 .arg(width())
-                                                 .arg(height()));
+        Settings.setValue(
+            "Window position",
+            QString("%1 %2 %3 %4 %5").arg(state).arg(x()).arg(y()).arg(width()).arg(height()));
         ZEP60->portMap().save(Settings);
 
         removeOpenedBlock(Settings);

@@ -128,7 +128,9 @@ void TMain::createStatusBar() {
     }
 }
 
-QAction* TMain::readingAction(ReadingKind kind) const { return ReadingActions[readingTag(kind)]; }
+QAction* TMain::readingAction(ReadingKind kind) const {
+    return ReadingActions[readingTag(kind)];
+}
 
 HelpWindow* TMain::helpWindow() {
     if (!Help)
@@ -171,7 +173,9 @@ void TMain::FocusChild(int tag) {
     }
 }
 
-TReading* TMain::openReading(ReadingKind kind) { return Readings->open(kind); }
+TReading* TMain::openReading(ReadingKind kind) {
+    return Readings->open(kind);
+}
 
 void TMain::addToWindowList(const QString& name, int tag) {
     WindowList << name + '=' + QString::number(tag);
@@ -254,8 +258,12 @@ void TMain::tile(bool horizontal) {
     }
 }
 
-void TMain::TileHorizontal1Click() { tile(true); }
-void TMain::TileVertical1Click() { tile(false); }
+void TMain::TileHorizontal1Click() {
+    tile(true);
+}
+void TMain::TileVertical1Click() {
+    tile(false);
+}
 
 void TMain::Cascade1Click() {
     QMdiSubWindow* active = MdiArea->activeSubWindow();
@@ -294,7 +302,9 @@ void TMain::ArrangeIcons1Click() {
     }
 }
 
-void TMain::Exit1Click() { close(); }
+void TMain::Exit1Click() {
+    close();
+}
 
 void TMain::Contents1Click() {
     if (!helpWindow()->showContents())
@@ -302,7 +312,9 @@ void TMain::Contents1Click() {
                        "The help pages were not found in '" + folder + "/help'.");
 }
 
-void TMain::showHelp(int context) { helpWindow()->showContext(context); }
+void TMain::showHelp(int context) {
+    helpWindow()->showContext(context);
+}
 
 void TMain::About1Click() {
     ZEP60->SuperLockCodeReceived = false;

@@ -1,5 +1,5 @@
-#include "link/CommonRoutines.h"
 #include "mainwindow/ConfigEntries.h"
+#include "link/CommonRoutines.h"
 #include "mainwindow/SettingsList.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +49,12 @@ TEST(ConfigEntries, GraphEntriesReadBackWhatWasWrittenAndLimitScalesAndChannels)
 
 TEST(ConfigEntries, TheOpenedBlockIsRemovedWhereverItsEntriesAre) {
     SettingsList s;
-    s.lines() = {"Communication port=1",     "Opened reading 0=1 0 0", "Opened reading 1=6 0 0",
-                 "Last export path=/tmp/x",  "; Opened by hand",       "Opened graph 0=<a> 1",
-                 "opened last 0=<b>",        "Notes=Opened in May"};
+    s.lines() = {"Communication port=1",    "Opened reading 0=1 0 0", "Opened reading 1=6 0 0",
+                 "Last export path=/tmp/x", "; Opened by hand",       "Opened graph 0=<a> 1",
+                 "opened last 0=<b>",       "Notes=Opened in May"};
     removeOpenedBlock(s);
-    EXPECT_EQ(s.lines(), QStringList({"Communication port=1", "Last export path=/tmp/x",
-                                      "; Opened by hand"}));
+    EXPECT_EQ(s.lines(),
+              QStringList({"Communication port=1", "Last export path=/tmp/x", "; Opened by hand"}));
 
     const OpenedReading r = parseOpenedReading("6 300");
     EXPECT_EQ(r.kind, 6);

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 class MainFixture : public ::testing::Test {
@@ -22,8 +22,8 @@ protected:
         ASSERT_TRUE(folder.isValid() && store.isValid());
         qputenv("ZEPLINK_REGISTRY", store.filePath("registry").toLocal8Bit());
         qputenv("XDG_CACHE_HOME", store.filePath("cache").toLocal8Bit());
-        ASSERT_TRUE(QFile::copy(QDir(programDir()).filePath("ZEP60.ddb"),
-                                folder.filePath("ZEP60.ddb")));
+        ASSERT_TRUE(
+            QFile::copy(QDir(programDir()).filePath("ZEP60.ddb"), folder.filePath("ZEP60.ddb")));
     }
     void TearDown() override {
         qunsetenv("ZEPLINK_REGISTRY");

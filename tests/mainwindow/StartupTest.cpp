@@ -215,9 +215,11 @@ TEST_F(Startup, FatalChecksEndTheStartWithTheirMessageAndWriteNothing) {
         };
     };
     const Case cases[] = {
-        {"old display layer", directX("4.03.00.1096"),
+        {"old display layer",
+         directX("4.03.00.1096"),
          {"Fatal Error: DirectX 4.00 or higher not found!"}},
-        {"no sprite sheet", [this] { QFile::remove(folder.filePath("ZEP60.ddb")); },
+        {"no sprite sheet",
+         [this] { QFile::remove(folder.filePath("ZEP60.ddb")); },
          {"DirectDraw Init failed"}},
         {"unreadable registry",
          [this] { QDir(store.filePath("registry")).mkpath("HKEY_LOCAL_MACHINE.ini"); },
