@@ -135,6 +135,7 @@ void writePreview(const QString& dir, DisplaySurfaces& surfaces) {
     }
     painter.end();
     montage.save(dir + "/readings.png");
+    montage.scaled(montage.size() * 2).save(dir + "/readings-2x.png");
     surfaces.SpriteSurface.image().save(dir + "/sprite-sheet.png");
 }
 
@@ -214,9 +215,21 @@ int main(int argc, char** argv) {
         readings.paintAll();
         QCoreApplication::processEvents();
     });
-    out << QStringLiteral("tick with six open windows (paint all + Qt repaint, offscreen): %1 us; "
-                          "at 40 ticks/s %2 % of one core\n")
+    out << QStringLiteral("tick with six open windows, values changing on every tick (paint all + "
+                          "Qt repaint, offscreen): %1 us; at 40 ticks/s %2 % of one core\n")
                .arg(tickNs / 1000, 0, 'f', 1)
                .arg(tickNs * 40 / 1e9 * 100, 0, 'f', 3);
+    // As on a live monitor: new values once a second (every 40th tick), the blink phase of
+    // 13 lit and 12 dark ticks; only changed pictures reach the screen.
+    const double liveNs = nsPerCall(ticks, [&](int i) {
+        host.values = valuesAt(i / 40);
+        host.blink = i % 25 <= 12;
+        readings.paintAll();
+        QCoreApplication::processEvents();
+    });
+    out << QStringLiteral("tick with six open windows, values changing once a second: %1 us; "
+                          "at 40 ticks/s %2 % of one core\n")
+               .arg(liveNs / 1000, 0, 'f', 1)
+               .arg(liveNs * 40 / 1e9 * 100, 0, 'f', 3);
     return 0;
 }

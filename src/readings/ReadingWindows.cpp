@@ -96,6 +96,12 @@ void ReadingWindows::paint(ReadingKind kind) {
     const ReadingValues values = host.readingValues();
     if (kind == ReadingKind::StateOfCharge)
         window->setHintText(stateOfChargeHint(values.StateOfCharge));
+    // The clipper is bound to the reading only while it is drawn, so it never outlives it.
+    struct ClipperBinding {
+        SurfaceClipper& clipper;
+        SurfaceWindow* previous;
+        ~ClipperBinding() { clipper.setWindow(previous); }
+    } binding{surfaces->Clipper, surfaces->Clipper.window()};
     try {
         surfaces->Clipper.setWindow(window);
         composeReading(*window, values, host.blinkOn(), surfaces->BackBuffer,

@@ -70,6 +70,17 @@ TEST_F(ReadingWindow, EachKindOpensOnceWithItsSizeAndWindowListEntry) {
     EXPECT_EQ(readings.find(ReadingKind::Voltage)->position(), QPoint(40, 70));
 }
 
+TEST_F(ReadingWindow, CreationFailureShowsTheKindsErrorAndLeavesNothing) {
+    MessageBoxRecorder boxes;
+    host.area.reset(); // no frame to open the window in
+    EXPECT_EQ(readings.open(ReadingKind::TimeToGo), nullptr);
+    EXPECT_EQ(readings.open(ReadingKind::StateOfCharge), nullptr);
+    EXPECT_EQ(boxes.texts(), QStringList({"Error creating time-to-go-reading!",
+                                          "Error creating state-of-charge-reading!"}));
+    EXPECT_TRUE(host.windowList.isEmpty());
+    EXPECT_TRUE(readings.openReadings().isEmpty());
+}
+
 TEST_F(ReadingWindow, FieldsComeFromTheSettingsKeysAndAutoPowerOn) {
     host.list.setValue("Voltage-reading settings", "1600 1 2 1");
     host.list.setValue("Current-reading settings", "2000 x"); // a broken token reads as 0

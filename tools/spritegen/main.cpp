@@ -33,6 +33,7 @@ const QColor Annunciator(150, 222, 255); // indicators, direction, mode and labe
 const QColor TimeToGoColor(80, 214, 255);
 const QColor ScaleInk(150, 172, 162);
 const QColor LabelInk(196, 214, 206);
+const QColor BarGhost(190, 200, 196); // the unlit bar segments, whatever colour the bar has
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
@@ -201,7 +202,7 @@ void drawLcdGlyph(QPainter& p, int code, const QColor& color) {
         drawSegments(p, 0, color, g);
     } else if (code == GlyphPoint) {
         QPainterPath dot;
-        dot.addEllipse(QPointF(10.5, 28.0), 1.9, 1.9);
+        dot.addEllipse(QPointF(4.5, 28.0), 1.9, 1.9);
         fillLit(p, dot, color);
     } else if (code == GlyphMinus) {
         drawSegments(p, G, color, g);
@@ -628,12 +629,11 @@ void drawSheet(Sheet& sheet) {
 
     sheet.pixels(sprites::BarFrame, [](QImage& img) {
         drawBarEdges(img, 0);
-        drawBarSegments(img, 0, LcdColors[0], false);
+        drawBarSegments(img, 0, BarGhost, false);
     });
     for (int k = 0; k < 3; ++k)
         sheet.pixels(sprites::barStrip(k), [k](QImage& img) {
             drawBarEdges(img, 6);
-            drawBarSegments(img, 6, LcdColors[k], false);
             drawBarSegments(img, 6, LcdColors[k], true);
         });
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -91,6 +92,14 @@ void SimChannel::readCommands() {
                 QJsonObject entry{{"received", int(cmd.code)}, {"payload", payload}};
                 if (!model.lastRefusal().isEmpty())
                     entry.insert("refused", model.lastRefusal());
+                // What the command changed, so that tests can hold it against what the
+                // program believes it sent.
+                if (cmd.code == 0x71 || cmd.code == 0x30)
+                    entry.insert("settings", model.settings().toJson());
+                if (cmd.code == 0x31 || cmd.code == 0x32)
+                    entry.insert("history", model.history().toJson());
+                if (cmd.code == 0x73 || cmd.code == 0x74)
+                    entry.insert("superLock", model.superLocked());
                 log(entry);
                 note(QString("command 0x%1%2")
                          .arg(cmd.code, 2, 16, QChar('0'))
@@ -138,12 +147,17 @@ void SimChannel::send(const Frame& frame) {
         pending.push_back({garbageBytes(), 0});
     const QByteArray bytes = frameBytes(frame);
     if (opts.split) {
-        int at = 0;
-        while (at < bytes.size()) {
-            const int piece = int(random.bounded(1, 4));
-            pending.push_back({bytes.mid(at, piece), int(random.bounded(2, 9))});
-            at += piece;
-        }
+        // Two to four pieces with pauses of a few milliseconds: long enough for the reader
+        // to see each piece as its own port event, short enough to keep up with the readings.
+        QList<int> cuts{0, int(bytes.size())};
+        const int extra = int(random.bounded(1, 4));
+        for (int i = 0; i < extra; ++i)
+            cuts << int(random.bounded(1, int(bytes.size())));
+        std::sort(cuts.begin(), cuts.end());
+        for (int i = 0; i + 1 < cuts.size(); ++i)
+            if (cuts[i + 1] > cuts[i])
+                pending.push_back({bytes.mid(cuts[i], cuts[i + 1] - cuts[i]),
+                                   i == 0 ? 0 : int(random.bounded(1, 5))});
     } else {
         pending.push_back({bytes, 0});
     }
