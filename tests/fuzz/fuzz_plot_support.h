@@ -195,6 +195,30 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
         if (pass != Pass::Copy)
             PLOT_FUZZ_CHECK(wellFormed(outRecords));
         PLOT_FUZZ_CHECK(r.Length == lastTime(pass == Pass::Copy ? clipOut : outRecords));
+        // The new length follows from the selection and the lengths of plot and clipboard.
+        const qint64 S = range.Start, E = range.End, len = range.Length;
+        const qint64 m = lastTime(clipRecords);
+        qint64 expected = r.Length;
+        switch (pass) {
+        case Pass::Copy:
+        case Pass::Crop:
+            expected = E - S;
+            break;
+        case Pass::Cut:
+        case Pass::Delete:
+            expected = E == len ? S : S > 0 ? len - (E - S) + 1 : len - E;
+            break;
+        case Pass::Paste:
+            if (range.Enabled == 0)
+                break; // nothing in common: nothing but the replace copy is written
+            expected = mode == PasteMode::Replace       ? m
+                       : mode == PasteMode::BeforeStart ? m + 1 + len
+                       : mode == PasteMode::AfterEnd    ? len + 1 + m
+                       : E + 1 < len                    ? len + S + m - E
+                                                        : S + m;
+            break;
+        }
+        PLOT_FUZZ_CHECK(r.Length == expected);
     }
     return 0;
 }
