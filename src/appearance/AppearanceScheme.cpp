@@ -21,13 +21,11 @@ quint32 getColor(const QByteArray& in, int at) {
 } // namespace
 
 QString TAppearanceScheme::schemeName() const {
-    return QString::fromLatin1(reinterpret_cast<const char*>(Name.data()) + 1, Name[0]);
+    return NamedRecordFile::nameFieldText(Name.data());
 }
 
 void TAppearanceScheme::setSchemeName(const QString& name) {
-    QByteArray record(reinterpret_cast<const char*>(Name.data()), Name.size());
-    NamedRecordFile::setName(record, name.toLatin1());
-    std::copy(record.begin(), record.end(), Name.begin());
+    NamedRecordFile::setNameField(Name.data(), name);
 }
 
 QByteArray TAppearanceScheme::toBytes() const {

@@ -16,27 +16,19 @@ QString defaultSchemesPath() {
 
 QStringList LoadSchemeNames(const QString& file) {
     QStringList names;
-    schemesFile(file).forEachRecord([&](const QByteArray& record) {
-        const QString name = QString::fromLatin1(NamedRecordFile::nameOf(record));
+    for (const QByteArray& bytes : schemesFile(file).names()) {
+        const QString name = QString::fromLatin1(bytes);
         if (name != LastUsedForViewing && name != LastUsedForPrinting)
             names << name;
-    });
+    }
     return names;
 }
 
 bool LoadScheme(const QString& name, TAppearanceScheme& scheme, const QString& file) {
-    const QByteArray wanted = name.toLatin1();
-    bool found = false;
-    TAppearanceScheme last;
-    schemesFile(file).forEachRecord([&](const QByteArray& record) {
-        if (NamedRecordFile::nameOf(record) == wanted) {
-            last = TAppearanceScheme::fromBytes(record);
-            found = true;
-        }
-    });
-    if (found)
-        scheme = last;
-    return found;
+    const auto record = schemesFile(file).lastRecordNamed(name.toLatin1());
+    if (record)
+        scheme = TAppearanceScheme::fromBytes(*record);
+    return record.has_value();
 }
 
 void SaveScheme(const TAppearanceScheme& record, const QString& file) {

@@ -55,6 +55,21 @@ void NamedRecordFile::forEachRecord(const std::function<void(const QByteArray&)>
     walk(filePath, size, fn);
 }
 
+QList<QByteArray> NamedRecordFile::names() const {
+    QList<QByteArray> all;
+    forEachRecord([&](const QByteArray& record) { all << nameOf(record); });
+    return all;
+}
+
+std::optional<QByteArray> NamedRecordFile::lastRecordNamed(const QByteArray& name) const {
+    std::optional<QByteArray> last;
+    forEachRecord([&](const QByteArray& record) {
+        if (nameOf(record) == name)
+            last = record;
+    });
+    return last;
+}
+
 void NamedRecordFile::copyToBackup() const {
     QFile backup(backupPath());
     if (!backup.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
@@ -145,6 +160,16 @@ void NamedRecordFile::setName(QByteArray& record, const QByteArray& name) {
     const int length = std::min<int>({int(name.size()), NameFieldSize - 1, int(record.size()) - 1});
     record[0] = char(length);
     std::copy_n(name.constData(), length, record.data() + 1);
+}
+
+QString NamedRecordFile::nameFieldText(const quint8* field) {
+    return QString::fromLatin1(reinterpret_cast<const char*>(field) + 1, field[0]);
+}
+
+void NamedRecordFile::setNameField(quint8* field, const QString& name) {
+    QByteArray bytes(reinterpret_cast<const char*>(field), NameFieldSize);
+    setName(bytes, name.toLatin1());
+    std::copy(bytes.begin(), bytes.end(), field);
 }
 
 bool NamedRecordFile::nameLess(const QByteArray& a, const QByteArray& b) {

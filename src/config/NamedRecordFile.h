@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class NamedRecordFile {
 public:
@@ -25,6 +26,11 @@ public:
     // missing or unreadable, or ends in a partial record.
     void forEachRecord(const std::function<void(const QByteArray& record)>& fn) const;
 
+    // Every record's name in file order.
+    QList<QByteArray> names() const;
+    // The last record named exactly `name`, if any.
+    std::optional<QByteArray> lastRecordNamed(const QByteArray& name) const;
+
     // Writes the record before the first record whose name is not less than its own and
     // drops every other record of the same name; appends it when no such record exists.
     void save(const QByteArray& record) const;
@@ -35,6 +41,10 @@ public:
     static QByteArray nameOf(const QByteArray& record);
     // Sets the length byte and the characters (cut to 255); bytes past the name stay.
     static void setName(QByteArray& record, const QByteArray& name);
+    // A 256-byte name field as text, one byte a character (Latin-1), and back (cut to 255
+    // characters; bytes past the name stay).
+    static QString nameFieldText(const quint8* field);
+    static void setNameField(quint8* field, const QString& name);
     // Byte-wise order of names; a name that is a prefix of another sorts first.
     static bool nameLess(const QByteArray& a, const QByteArray& b);
 

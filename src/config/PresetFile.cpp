@@ -44,25 +44,16 @@ QString defaultPresetsPath() {
 
 QStringList loadPresetNames(const QString& file) {
     QStringList names;
-    presetsFile(file).forEachRecord([&](const QByteArray& record) {
-        names << QString::fromLatin1(NamedRecordFile::nameOf(record));
-    });
+    for (const QByteArray& name : presetsFile(file).names())
+        names << QString::fromLatin1(name);
     return names;
 }
 
 bool loadPreset(const QString& name, TFunctionDump& settings, const QString& file) {
-    const QByteArray wanted = name.toLatin1();
-    bool found = false;
-    TFunctionDump last;
-    presetsFile(file).forEachRecord([&](const QByteArray& record) {
-        if (NamedRecordFile::nameOf(record) == wanted) {
-            last = PresetRecord::fromBytes(record).PresetSettings;
-            found = true;
-        }
-    });
-    if (found)
-        settings = last;
-    return found;
+    const auto record = presetsFile(file).lastRecordNamed(name.toLatin1());
+    if (record)
+        settings = PresetRecord::fromBytes(*record).PresetSettings;
+    return record.has_value();
 }
 
 void savePreset(const PresetRecord& record, const QString& file) {

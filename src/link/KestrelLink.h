@@ -94,7 +94,12 @@ public:
     void setSerialPort(std::shared_ptr<SerialPortInterface> port);
     SerialPortInterface* serialPort() const { return portLayer.get(); }
 
+    // Raises EOpenCommError or EGeneralCommError; does nothing on a port already open.
+    // Received messages arrive through the event loop of the thread that owns the link,
+    // so that thread must keep serving events (a modal wait, QCoreApplication::exec ...).
     void OpenPort();
+    // Raises ECloseCommError; does nothing on a closed port. A port whose device hung up
+    // closes without complaint.
     void ClosePort();
     bool isPortOpen() const { return portOpen; }
     void Send(const TKestrelLinkMessage& message);
@@ -110,16 +115,19 @@ public:
 protected:
     // Runs on the main thread after a hang-up closed the port; fires OnHangUp.
     virtual void hangUpOccurred();
+    // Stops the reader and closes the port without reporting failures.
+    void closeQuietly();
 
 private:
     friend class TRead;
     // Reader side of the synchronous hand-over.
-    enum class HandOver { None, Event, Message, HangUp };
+    enum class HandOver { None, Event, Message };
     void handOver(HandOver kind, uint32_t mask, const QString& text); // reader thread, blocks
+    void readerFinished(uint64_t generation, bool lost);              // reader thread
     void serveHandOver();                                             // main thread
-    void onReaderHangUp();
+    bool serveOne(std::unique_lock<std::mutex>& guard);
+    void onReaderLost(uint64_t generation);
     void stopReader();
-    void closeQuietly();
 
     int baudRate = 2400;
     int byteSize = 8;
@@ -135,8 +143,12 @@ private:
     std::mutex IoLock;
 
     TRead* ReaderThread = nullptr;
+    uint64_t readerGeneration = 0; // counts the readers started
     std::mutex handOverLock;
     std::condition_variable handOverDone;
+    uint64_t postedSeq = 0; // items numbered by the reader
+    uint64_t takenSeq = 0;  // newest item the main thread started on
+    uint64_t servedSeq = 0; // newest item the reader may go on from
     HandOver pendingKind = HandOver::None;
     uint32_t pendingMask = 0;
     QString pendingText;
@@ -146,7 +158,7 @@ private:
 class TRead : public QThread {
     Q_OBJECT
 public:
-    TRead(TKestrelLink* link, SerialPortInterface* port);
+    TRead(TKestrelLink* link, SerialPortInterface* port, uint64_t generation);
     ~TRead() override;
     // Signals WakeEvent and asks the thread to end.
     void Stop();
@@ -157,6 +169,7 @@ protected:
 private:
     TKestrelLink* link;
     SerialPortInterface* PortHandle;
+    uint64_t generation;
     int WakeEvent = -1;
     uint32_t EventMask = 0;
     std::atomic<bool> stopping{false};

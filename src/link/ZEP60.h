@@ -34,6 +34,7 @@ class TZEP60 : public TKestrelLink, public MonitorValues {
     Q_OBJECT
 public:
     explicit TZEP60(QObject* owner = nullptr);
+    ~TZEP60() override;
 
     const MonitorValues& values() const { return *this; }
 

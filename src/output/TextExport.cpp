@@ -91,17 +91,34 @@ ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, in
     for (int c = 0; c < PlotChannelCount; ++c)
         held[c] = absentMarker(c);
     ChannelMask columns = 0;
+    // Texts are made again only for channels whose value changed, and the line's tail only
+    // when a line is written after a change.
+    std::array<QByteArray, PlotChannelCount> texts;
+    ChannelMask stale = 0;
     QByteArray tail;
+    const auto refreshTail = [&] {
+        if (!(stale & columns))
+            return;
+        tail.truncate(0); // keeps its storage
+        for (int c = 0; c < PlotChannelCount; ++c) {
+            if (!(columns & channelBit(c)))
+                continue;
+            if (stale & channelBit(c))
+                texts[c] = valueText(c, held[c]);
+            tail += delimiter;
+            tail += texts[c];
+        }
+        stale = 0;
+    };
 
     const PlotRecord* r = in.peek();
     for (qint64 t = 0;; ++t) {
-        bool changed = false;
         // A record behind t (a stream whose times go backwards) is taken now rather than
         // never, which would leave the export running forever.
         while (r && r->Time <= t) {
-            if (r->Channel < PlotChannelCount) {
+            if (r->Channel < PlotChannelCount && held[r->Channel] != r->Value) {
                 held[r->Channel] = r->Value;
-                changed = true;
+                stale |= channelBit(r->Channel);
             }
             in.take();
             r = in.peek();
@@ -116,24 +133,18 @@ ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, in
                 }
             }
             out.text(title);
-            changed = true;
+            stale = 0xFF;
         }
-        if (changed) {
-            tail.clear();
-            for (int c = 0; c < PlotChannelCount; ++c) {
-                if (columns & channelBit(c)) {
-                    tail += delimiter;
-                    tail += valueText(c, held[c]);
-                }
-            }
-        }
-        if (t % every == 0)
+        if (t % every == 0) {
+            refreshTail();
             out.line(t, tail);
+        }
         if (!r)
             break;
         // Up to the next record every line repeats the same values.
         if (r->Time > t + 1) {
             const qint64 next = r->Time;
+            refreshTail();
             for (qint64 u = (t / every + 1) * every; u < next && out.ok(); u += every)
                 out.line(u, tail);
             t = next - 1;

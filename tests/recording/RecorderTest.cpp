@@ -177,3 +177,35 @@ TEST_F(RecorderTest, AFailedWriteRaisesAnError) {
     ++v.Voltage;
     EXPECT_THROW(recorder.updateStep(v), DataFileError);
 }
+
+TEST_F(RecorderTest, EachStatusMessageOfTheMonitorIsOneStepWhileAttached) {
+    TZEP60 monitor;
+    const auto receive = [&](uint8_t code, std::initializer_list<uint8_t> payload) {
+        TKestrelLinkMessage m;
+        m.Code = code;
+        std::copy(payload.begin(), payload.end(), m.Payload);
+        m.Length = uint8_t(payload.size());
+        monitor.DecodeMessage(&monitor, m);
+    };
+    select({ChVoltage});
+    recorder.open(capture());
+    receive(0x60, {0x00, 0x09, 0x62}); // 1250
+    recorder.start(monitor.values());
+    recorder.attach(monitor);
+    receive(0x60, {0x00, 0x09, 0x6C}); // 1260: nothing is written until the status message
+    EXPECT_EQ(recorder.recordedTime(), 0);
+    receive(0x67, {0x00, 0x00, 0x00});
+    receive(0x67, {0x00, 0x00, 0x00});
+    recorder.detach(monitor);
+    receive(0x67, {0x00, 0x00, 0x00});
+    EXPECT_EQ(recorder.recordedTime(), 2);
+    EXPECT_EQ(onDisk(), Records({rec(0, 0, 1250), rec(1, 0, 1260)}));
+    EXPECT_FALSE(monitor.OnUpdate);
+
+    // A recorder that goes away while attached unhooks itself.
+    {
+        Recorder shortLived;
+        shortLived.attach(monitor);
+    }
+    EXPECT_FALSE(monitor.OnUpdate);
+}

@@ -1,0 +1,408 @@
+#include "link/ZEP60.h"
+#include "LinkTestSupport.h"
+#include "TestSupport.h"
+#include "link/SettingsCodec.h"
+#include "platform/FakeSerialPort.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeMonitor {
+    std::shared_ptr<FakeSerialPort> port = std::make_shared<FakeSerialPort>();
+    TZEP60 zep;
+    FakeMonitor() { zep.setSerialPort(port); }
+    ~FakeMonitor() {
+        port->setFailing(FakeSerialPort::Step::Close, false);
+        zep.CloseLink();
+    }
+    void open(int portNumber = 1) {
+        const int purged = port->purgeCount();
+        zep.OpenLink(portNumber);
+        EXPECT_TRUE(waitUntil([&] { return port->purgeCount() > purged; }));
+    }
+    void decode(uint8_t code, std::initializer_list<uint8_t> payload) {
+        zep.DecodeMessage(&zep, monitorMessage(code, payload));
+    }
+};
+
+QByteArray command(uint8_t code, std::initializer_list<uint8_t> payload = {}) {
+    QByteArray b = monitorFrame(code, payload);
+    return b;
+}
+
+} // namespace
+
+TEST(ZEP60, CreationSetsTheMonitorLine) {
+    TZEP60 zep;
+    EXPECT_EQ(zep.BaudRate(), 2400);
+    EXPECT_EQ(zep.ByteSize(), 8);
+    EXPECT_EQ(zep.Parity(), pcEven);
+    EXPECT_EQ(zep.StopBits(), 1.0);
+    EXPECT_EQ(zep.AliveTimer->interval(), 2000);
+    EXPECT_TRUE(zep.AliveTimer->isActive());
+    EXPECT_FALSE(zep.MonitorPresent);
+}
+
+TEST(ZEP60, DecodesEveryMessageKind) {
+    struct Case {
+        const char* name;
+        uint8_t code;
+        std::initializer_list<uint8_t> payload;
+        std::function<int(const TZEP60&)> value;
+        int expected;
+        std::function<bool(const TZEP60&)> received;
+    } cases[] = {
+        {"voltage",
+         0x60,
+         {0x00, 0x05, 0x3C},
+         [](auto& z) { return z.Voltage; },
+         700,
+         [](auto& z) { return z.VoltageReceived; }},
+        {"voltage modulo 65536",
+         0x60,
+         {0x04, 0x00, 0x05},
+         [](auto& z) { return z.Voltage; },
+         5,
+         [](auto& z) { return z.VoltageReceived; }},
+        {"negative current",
+         0x61,
+         {0x04, 0x00, 0x64},
+         [](auto& z) { return z.Current; },
+         -100,
+         [](auto& z) { return z.CurrentReceived; }},
+        {"positive current",
+         0x61,
+         {0x00, 0x00, 0x64},
+         [](auto& z) { return z.Current; },
+         100,
+         [](auto& z) { return z.CurrentReceived; }},
+        {"amphours",
+         0x62,
+         {0x04, 0x01, 0x00},
+         [](auto& z) { return z.Amphours; },
+         -128,
+         [](auto& z) { return z.AmphoursReceived; }},
+        {"kilowatthours",
+         0x63,
+         {0x03, 0x7F, 0x7F},
+         [](auto& z) { return z.KiloWatthours; },
+         65535,
+         [](auto& z) { return z.KiloWatthoursReceived; }},
+        {"state of charge",
+         0x64,
+         {0x00, 0x07, 0x68},
+         [](auto& z) { return z.StateOfCharge; },
+         1000,
+         [](auto& z) { return z.StateOfChargeReceived; }},
+        {"time to go",
+         0x65,
+         {0x00, 0x01, 0x4D},
+         [](auto& z) { return z.TimeToGo; },
+         205,
+         [](auto& z) { return z.TimeToGoReceived; }},
+        {"temperature",
+         0x66,
+         {0x00, 0x32, 0x40},
+         [](auto& z) { return z.Temperature; },
+         2525,
+         [](auto& z) { return z.TemperatureReceived; }},
+        {"temperature tie down to even",
+         0x66,
+         {0x00, 50, 32},
+         [](auto& z) { return z.Temperature; },
+         2512,
+         [](auto& z) { return z.TemperatureReceived; }},
+        {"temperature tie up to even",
+         0x66,
+         {0x00, 50, 96},
+         [](auto& z) { return z.Temperature; },
+         2538,
+         [](auto& z) { return z.TemperatureReceived; }},
+        {"temperature 62.5 hundredths",
+         0x66,
+         {0x00, 51, 32},
+         [](auto& z) { return z.Temperature; },
+         2562,
+         [](auto& z) { return z.TemperatureReceived; }},
+        {"parameter select",
+         0x70,
+         {0x01, 0x02},
+         [](auto& z) { return z.ParameterSelect; },
+         130,
+         [](auto& z) { return z.ParameterSelectReceived; }},
+        {"super-lock code",
+         0x74,
+         {0x04, 0x00, 0x01},
+         [](auto& z) { return z.SuperLockCode; },
+         1,
+         [](auto& z) { return z.SuperLockCodeReceived; }},
+        {"voltage scaler",
+         0x78,
+         {0x00, 0x01, 0x01},
+         [](auto& z) { return z.VoltageScaler; },
+         129,
+         [](auto& z) { return !z.CalibrationReceived; }},
+        {"current zero scaler",
+         0x79,
+         {0, 0, 2},
+         [](auto& z) { return z.CurrentZeroScaler; },
+         2,
+         [](auto& z) { return !z.CalibrationReceived; }},
+        {"current positive scaler",
+         0x7A,
+         {0, 0, 3},
+         [](auto& z) { return z.CurrentPositiveScaler; },
+         3,
+         [](auto& z) { return !z.CalibrationReceived; }},
+        {"current negative scaler",
+         0x7B,
+         {0, 0, 4},
+         [](auto& z) { return z.CurrentNegativeScaler; },
+         4,
+         [](auto& z) { return !z.CalibrationReceived; }},
+        {"temperature zero scaler",
+         0x7C,
+         {0, 0, 5},
+         [](auto& z) { return z.TemperatureZeroScaler; },
+         5,
+         [](auto& z) { return !z.CalibrationReceived; }},
+        {"temperature full scaler",
+         0x7D,
+         {0, 0, 6},
+         [](auto& z) { return z.TemperatureFullScaler; },
+         6,
+         [](auto& z) { return z.CalibrationReceived; }},
+        {"firmware",
+         0x7F,
+         {0x00, 0x7B},
+         [](auto& z) { return z.FirmwareVersion; },
+         123,
+         [](auto& z) { return z.FirmwareVersionReceived; }},
+        {"code 0", 0x00, {}, [](auto& z) { return z.Code0Count; }, 1, [](auto&) { return true; }},
+        {"code 1", 0x01, {}, [](auto& z) { return z.Code1Count; }, 1, [](auto&) { return true; }},
+        {"code 2", 0x02, {}, [](auto& z) { return z.Code2Count; }, 1, [](auto&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        TZEP60 zep;
+        zep.DecodeMessage(&zep, monitorMessage(c.code, c.payload));
+        EXPECT_EQ(c.value(zep), c.expected) << c.name;
+        EXPECT_TRUE(c.received(zep)) << c.name;
+        EXPECT_TRUE(zep.MonitorPresent) << c.name;
+    }
+
+    // An unknown code changes nothing but still counts as a sign of life.
+    TZEP60 zep;
+    zep.DecodeMessage(&zep, monitorMessage(0x55, {1, 2, 3}));
+    EXPECT_EQ(zep.Voltage, 0);
+    EXPECT_TRUE(zep.MonitorPresent);
+}
+
+TEST(ZEP60, DecodesTheSettingsAndHistoryRecords) {
+    TZEP60 zep;
+    zep.FunctionDump.Unused = 9;
+    TFunctionDump r;
+    r.Capacity = 200;
+    r.ChargedVoltage = 64;
+    r.OverVoltage = 200;
+    r.DisplayParameters = 0x7F;
+    const auto payload = encodeFunctionDump(r);
+    TKestrelLinkMessage m = monitorMessage(0x71, {});
+    std::copy(payload.begin(), payload.end(), m.Payload);
+    m.Length = 24;
+    zep.DecodeMessage(&zep, m);
+    EXPECT_TRUE(zep.FunctionDumpReceived);
+    EXPECT_TRUE(SameSettings(zep.FunctionDump, r));
+    EXPECT_EQ(zep.FunctionDump.Unused, 9) << "byte 31 is not the monitor's to change";
+
+    zep.DecodeMessage(&zep, monitorMessage(0x72, {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 4}));
+    EXPECT_TRUE(zep.HistoryDumpReceived);
+    EXPECT_EQ(zep.HistoryDump.MeasuredEfficiency, 1);
+    EXPECT_EQ(zep.HistoryDump.ChargeCycles, 4);
+}
+
+TEST(ZEP60, StatusSetsTheFlagsThenFiresOnUpdate) {
+    TZEP60 zep;
+    int updates = 0;
+    bool lockSeenInUpdate = false;
+    zep.OnUpdate = [&](QObject* sender) {
+        EXPECT_EQ(sender, &zep);
+        ++updates;
+        lockSeenInUpdate = zep.SuperLockActive;
+    };
+    // Bits 2, 3, 4, 6, 7, 8, 11 each set one flag.
+    const std::vector<std::pair<int, std::function<bool(const TZEP60&)>>> bits = {
+        {2, [](auto& z) { return z.StatusBit2; }},   {3, [](auto& z) { return z.StatusBit3; }},
+        {4, [](auto& z) { return z.StatusBit4; }},   {6, [](auto& z) { return z.StatusBit6; }},
+        {7, [](auto& z) { return z.StatusBit7; }},   {8, [](auto& z) { return z.SuperLockActive; }},
+        {11, [](auto& z) { return z.StatusBit11; }},
+    };
+    for (const auto& [bit, flag] : bits) {
+        const int v = 1 << bit;
+        zep.DecodeMessage(&zep, monitorMessage(0x67, {uint8_t(v >> 14), uint8_t((v >> 7) & 0x7F),
+                                                      uint8_t(v & 0x7F)}));
+        for (const auto& [other, otherFlag] : bits)
+            EXPECT_EQ(otherFlag(zep), other == bit) << "status bit " << bit << " flag " << other;
+        EXPECT_EQ(lockSeenInUpdate, bit == 8);
+    }
+    EXPECT_EQ(updates, int(bits.size()));
+    EXPECT_TRUE(zep.StatusReceived);
+}
+
+TEST(ZEP60, CommandsGoOutWithTheirCodesAndPayloads) {
+    FakeMonitor f;
+    f.open();
+    TFunctionDump r;
+    r.Capacity = 300;
+    r.OverVoltage = 200;
+    r.SetupLock = 5;
+    const auto record = encodeFunctionDump(r);
+    QByteArray setDump = monitorFrame(0x71);
+    setDump.insert(4, QByteArray(reinterpret_cast<const char*>(record.data()), 24));
+
+    const std::vector<std::pair<std::function<void(TZEP60&)>, QByteArray>> cases = {
+        {[](TZEP60& z) { z.AlarmSwitch(1); }, command(0x13)},
+        {[](TZEP60& z) { z.AlarmSwitch(2); }, command(0x12)},
+        {[](TZEP60& z) { z.DisplayTest(1); }, command(0x21)},
+        {[](TZEP60& z) { z.DisplayTest(0); }, command(0x20)},
+        {[](TZEP60& z) { z.Backlight(1); }, command(0x23)},
+        {[](TZEP60& z) { z.Backlight(0); }, command(0x22)},
+        {[](TZEP60& z) { z.CalibrationMode(1); }, command(0x25)},
+        {[](TZEP60& z) { z.CalibrationMode(0); }, command(0x24)},
+        {[](TZEP60& z) { z.StoreFunctions(); }, command(0x28)},
+        {[](TZEP60& z) { z.StoreHistory(); }, command(0x29)},
+        {[](TZEP60& z) { z.StoreCalibration(); }, command(0x2A)},
+        {[](TZEP60& z) { z.ResetFactorySettings(); }, command(0x30)},
+        {[](TZEP60& z) { z.ResetChargeEfficiency(); }, command(0x31)},
+        {[](TZEP60& z) { z.ClearHistory(); }, command(0x32)},
+        {[](TZEP60& z) { z.GetVoltage(); }, command(0x40)},
+        {[](TZEP60& z) { z.GetCurrent(); }, command(0x41)},
+        {[](TZEP60& z) { z.GetMonitorStatus(); }, command(0x47)},
+        {[](TZEP60& z) { z.GetParameterSelect(); }, command(0x50)},
+        {[](TZEP60& z) { z.GetFunctionDump(); }, command(0x51)},
+        {[](TZEP60& z) { z.GetHistoryDump(); }, command(0x52)},
+        {[](TZEP60& z) { z.GetSuperLockPassword(); }, command(0x54)},
+        {[](TZEP60& z) { z.GetCalibrationCoefficients(); }, command(0x58)},
+        {[](TZEP60& z) { z.GetFirmwareVersion(); }, command(0x5F)},
+        {[](TZEP60& z) { z.SetParameterSelect(0xC5); }, command(0x70, {1, 0x45})},
+        {[&](TZEP60& z) { z.SetFunctionDump(r); }, setDump},
+        {[](TZEP60& z) { z.SetSuperLock(1, 0xFFFF); }, command(0x74, {3, 0x7F, 0x7F})},
+        {[](TZEP60& z) { z.SetSuperLock(0, 12345); }, command(0x73, {0, 96, 57})},
+        {[](TZEP60& z) { z.SetVoltageScaler(0x4000); }, command(0x78, {1, 0, 0})},
+        {[](TZEP60& z) { z.SetCurrentZeroScaler(1); }, command(0x79, {0, 0, 1})},
+        {[](TZEP60& z) { z.SetCurrentPositiveScaler(128); }, command(0x7A, {0, 1, 0})},
+        {[](TZEP60& z) { z.SetCurrentNegativeScaler(2); }, command(0x7B, {0, 0, 2})},
+        {[](TZEP60& z) { z.SetTemperatureZeroScaler(3); }, command(0x7C, {0, 0, 3})},
+        {[](TZEP60& z) { z.SetTemperatureFullScaler(4); }, command(0x7D, {0, 0, 4})},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        f.port->clearWritten();
+        cases[i].first(f.zep);
+        EXPECT_EQ(f.port->written().toHex(' '), cases[i].second.toHex(' ')) << "case " << i;
+    }
+    EXPECT_EQ(uint8_t(setDump[4 + 23]), 1);
+}
+
+TEST(ZEP60, FirmwareAnswerAsksForTheSettingsOnce) {
+    FakeMonitor f;
+    f.open();
+    f.port->inject(monitorFrame(0x7F, {0x00, 0x7B}));
+    ASSERT_TRUE(waitUntil([&] { return f.zep.FirmwareVersionReceived; }));
+    EXPECT_EQ(f.zep.FirmwareVersion, 123);
+    serveFor(20);
+    EXPECT_EQ(f.port->written(), monitorFrame(0x51));
+}
+
+TEST(ZEP60, PresenceFallsWhenMessagesStopAndRisesWithTheNextOne) {
+    TZEP60 zep;
+    zep.AliveTimer->setInterval(40); // the same timer, shortened for the test
+    zep.DecodeMessage(&zep, monitorMessage(0x60, {0, 0, 1}));
+    EXPECT_TRUE(zep.MonitorPresent);
+    ASSERT_TRUE(waitUntil([&] { return !zep.MonitorPresent; }));
+    EXPECT_EQ(zep.Voltage, 1) << "values keep their last contents";
+    zep.DecodeMessage(&zep, monitorMessage(0x61, {0, 0, 1}));
+    EXPECT_TRUE(zep.MonitorPresent);
+    EXPECT_TRUE(zep.AliveTimer->isActive());
+}
+
+TEST(ZEP60, OpenLinkChoosesThePortAndIgnoresASecondOpen) {
+    FakeMonitor f;
+    f.open(7);
+    EXPECT_TRUE(f.zep.LinkOpen);
+    EXPECT_EQ(f.zep.Port(), spCOM1);
+    EXPECT_EQ(f.port->openedDevice(), "/dev/ttyUSB0");
+    const SerialLineSettings s = f.port->lineSettings();
+    EXPECT_EQ(s.baudRate, 2400);
+    EXPECT_EQ(s.parity, int(pcEven));
+    f.zep.OpenLink(2);
+    EXPECT_EQ(f.zep.Port(), spCOM1);
+    f.zep.CloseLink();
+    EXPECT_FALSE(f.zep.LinkOpen);
+    f.zep.OpenLink(2);
+    EXPECT_EQ(f.zep.Port(), spCOM2);
+    EXPECT_EQ(f.port->openedDevice(), "/dev/ttyUSB1");
+}
+
+TEST(ZEP60, OpenAndCloseFailuresAreShown) {
+    {
+        MessageBoxRecorder rec;
+        FakeMonitor f;
+        f.port->setOpenFailure(SerialOpenFailure::Busy);
+        f.zep.OpenLink(3);
+        EXPECT_FALSE(f.zep.LinkOpen);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].icon, MsgIcon::Error);
+        EXPECT_EQ(rec.texts()[0], "Can't open COM3, port may be in use by another application\n"
+                                  "/dev/ttyS0: device busy (in use by another program)");
+    }
+    {
+        MessageBoxRecorder rec;
+        FakeMonitor f;
+        f.port->setOpenFailure(SerialOpenFailure::PermissionDenied);
+        f.zep.OpenLink(1);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_TRUE(rec.texts()[0].contains("permission denied"));
+        EXPECT_TRUE(rec.texts()[0].contains("dialout group"));
+    }
+    {
+        MessageBoxRecorder rec;
+        FakeMonitor f;
+        f.port->setFailing(FakeSerialPort::Step::WriteSettings);
+        EXPECT_THROW(f.zep.OpenLink(1), EGeneralCommError);
+        EXPECT_FALSE(f.zep.LinkOpen);
+        EXPECT_TRUE(rec.shown().empty());
+    }
+    {
+        MessageBoxRecorder rec;
+        FakeMonitor f;
+        f.open(4);
+        f.port->setFailing(FakeSerialPort::Step::Close);
+        f.zep.CloseLink();
+        EXPECT_TRUE(f.zep.LinkOpen);
+        EXPECT_EQ(rec.texts(), QStringList{"Can't close COM4..."});
+    }
+}
+
+TEST(ZEP60, HangUpMarksTheLinkLostAndAQuietRetryReopensIt) {
+    MessageBoxRecorder rec;
+    FakeMonitor f;
+    int lost = 0;
+    f.zep.OnHangUp = [&](TKestrelLink*) { ++lost; };
+    f.open();
+    f.zep.DecodeMessage(&f.zep, monitorMessage(0x60, {0, 0, 1}));
+    f.port->hangUp();
+    ASSERT_TRUE(waitUntil([&] { return lost == 1; }));
+    EXPECT_FALSE(f.zep.LinkOpen);
+    EXPECT_TRUE(f.zep.LinkLost);
+    EXPECT_FALSE(f.zep.MonitorPresent);
+
+    f.port->setOpenFailure(SerialOpenFailure::Missing);
+    QString why;
+    EXPECT_FALSE(f.zep.tryOpenLink(0, &why));
+    EXPECT_EQ(why, "/dev/ttyUSB0: no such device");
+    f.port->setOpenFailure(SerialOpenFailure::None);
+    EXPECT_TRUE(f.zep.tryOpenLink(0));
+    EXPECT_TRUE(f.zep.LinkOpen);
+    EXPECT_FALSE(f.zep.LinkLost);
+    EXPECT_TRUE(rec.shown().empty());
+}
