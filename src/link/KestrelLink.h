@@ -94,7 +94,12 @@ public:
     void setSerialPort(std::shared_ptr<SerialPortInterface> port);
     SerialPortInterface* serialPort() const { return portLayer.get(); }
 
+    // Raises EOpenCommError or EGeneralCommError; does nothing on a port already open.
+    // Received messages arrive through the event loop of the thread that owns the link,
+    // so that thread must keep serving events (a modal wait, QCoreApplication::exec ...).
     void OpenPort();
+    // Raises ECloseCommError; does nothing on a closed port. A port whose device hung up
+    // closes without complaint.
     void ClosePort();
     bool isPortOpen() const { return portOpen; }
     void Send(const TKestrelLinkMessage& message);
@@ -116,7 +121,7 @@ protected:
 private:
     friend class TRead;
     // Reader side of the synchronous hand-over.
-    enum class HandOver { None, Event, Message, HangUp };
+    enum class HandOver { None, Event, Message };
     void handOver(HandOver kind, uint32_t mask, const QString& text); // reader thread, blocks
     void readerFinished(uint64_t generation, bool lost);              // reader thread
     void serveHandOver();                                             // main thread

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes docs/screenshots/readings.png: the main window with all six readings open on the
+# simulated monitor. ZEPLink runs off screen from a copy of the program folder, with its own
+# configuration, registry store and lock, so an installed or running ZEPLink is not touched.
+# Usage: scripts/screenshot.sh [OUTPUT.png]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZEPLINK_BUILD_DIR:-$here/build}
+out=${1:-$here/docs/screenshots/readings.png}
+"$here/scripts/build.sh"
+
+work=$(mktemp -d)
+sim=
+cleanup() {
+    [ -n "$sim" ] && { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/bin" "$work/runtime" "$work/registry"
+chmod 700 "$work/runtime"
+cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/help" "$work/bin/"
+link=$work/zep60-link
+"$build/bin/zep60-sim" --link "$link" --soc 72 --seed 7 >"$work/sim.log" 2>&1 &
+sim=$!
+for _ in $(seq 50); do
+    [ -e "$link" ] && break
+    sleep 0.1
+done
+[ -e "$link" ] || { echo "zep60-sim did not start:" >&2; cat "$work/sim.log" >&2; exit 1; }
+
+cat >"$work/bin/ZEPLink.ini" <<INI
+Communication port=1
+System speed=0
+Window position=0 0 0 1004 536
+Auto power on=1
+Print header=1
+Print legend=1
+Fixed landscape printing=0
+Print area border=10
+COM1 device=$link
+Voltage-reading settings=3500 1 1 2
+Current-reading settings=5000 1 1
+Amphour-reading settings=2000 1 1
+Temperature-reading settings=1
+Opened reading 0=1 5 5
+Opened reading 1=2 300 5
+Opened reading 2=3 595 5
+Opened reading 3=4 890 5
+Opened reading 4=5 5 225
+Opened reading 5=6 220 225
+INI
+
+mkdir -p "$(dirname "$out")"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
+    ZEPLINK_REGISTRY="$work/registry" \
+    ZEPLINK_SCREENSHOT="$out" ZEPLINK_SCREENSHOT_DELAY=4000 \
+    timeout 60 "$work/bin/ZEPLink" 2>"$work/zeplink.log" || {
+    echo "ZEPLink failed:" >&2
+    cat "$work/zeplink.log" >&2
+    exit 1
+}
+[ -s "$out" ] || { echo "no picture was written" >&2; exit 1; }
+echo "$out"

@@ -1,0 +1,351 @@
+// Start-up and shut-down of the main window: checks, registry, display surfaces, the
+// configuration file and the re-opening of the windows of the last run.
+
+#include "link/CommonRoutines.h"
+#include "mainwindow/CommunicationSetup.h"
+#include "mainwindow/ConfigEntries.h"
+#include "mainwindow/ZEPLinkMain.h"
+#include "platform/MessageBox.h"
+#include "platform/PortMap.h"
+#include "platform/Registry.h"
+#include "platform/gui/DisplaySurfaces.h"
+#include "platform/gui/HelpWindow.h"
+#include "readings/ReadingWindows.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const char* const pathKey = "\\Software\\Kestrel Electronics\\ZEPLink\\Path";
+const char* const iniName = "ZEPLink.ini";
+const char* const readError = "Error reading configuration settings from file: 'ZEPLink.ini.'";
+const char* const writeError = "Error writing configuration settings to file: 'ZEPLink.ini.'";
+
+void fatal(const QString& text) {
+    showMessageBox(MsgIcon::Error, MsgButtons::Ok, text);
+}
+
+// Thrown when the configuration file cannot be read or written at all.
+class ConfigFileError : public ZepError {
+public:
+    using ZepError::ZepError;
+};
+
+// The folder the registry keeps without its separator, as the program uses it: with one.
+QString withSeparator(const QString& folder) {
+    return folder + '/';
+}
+QString withoutSeparator(const QString& path) {
+    return path.left(path.size() - 1);
+}
+
+// Where the files go while the program was never installed (no Path key): the program's own
+// folder, the home folder for plots, and a private folder in the user's cache for the
+// temporary files.
+QString defaultTemporaryFolder() {
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + "/.cache";
+    const QString folder = cache + "/ZEPLink";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+QChar TMain::ReadDecimalSeparator() {
+    const QString separator = QLocale().decimalPoint();
+    return separator.isEmpty() ? QChar('!') : separator[0];
+}
+
+bool TMain::FormCreate() {
+    const QChar separator = ReadDecimalSeparator();
+    if (separator == '!') {
+        // The locale plays the role of Win.ini in the system folder.
+        Registry reg(RegistryRoot::LocalMachine);
+        reg.openKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion");
+        fatal("Fatal Error : '" + reg.readString("SystemRoot") + "/Win.ini' not found!");
+        return false;
+    }
+    setWinDecimalSeparator(separator.unicode() < 128 ? char(separator.unicode()) : '.');
+
+    if (!ReadRegistry()) {
+        fatal("Fatal Error : unable to read from registry!");
+        return false;
+    }
+    if (!InitDirectDraw())
+        return false;
+
+    TickCounter = 0;
+    Settings.lines().clear();
+    WindowList.clear();
+    RecentFiles.clear();
+
+    ReadSettings();
+
+    helpWindow()->installF1Handler();
+
+    LinkWasActive = false;
+    TickTimerId = startTimer(25, Qt::PreciseTimer);
+    created = true;
+    return true;
+}
+
+bool TMain::ReadRegistry() {
+    // The system's serial ports are the ports of the configured port map whose device exists.
+    const QString ini = QDir(folder).filePath(iniName);
+    Registry::setSerialCommSource([ini] {
+        SettingsList settings;
+        settings.loadFromFile(ini);
+        PortMap map;
+        map.load(settings);
+        QList<QPair<QString, QString>> ports;
+        for (int i = 0; i < PortMap::PortCount; ++i)
+            if (PortMap::isTerminalDevice(map.device(i)))
+                ports << qMakePair(map.device(i), PortMap::portName(i));
+        return ports;
+    });
+
+    Registry reg(RegistryRoot::LocalMachine);
+    if (reg.openKeyReadOnly(pathKey)) {
+        ApplicationPath = withSeparator(reg.readString("Application"));
+        GraphPath = withSeparator(reg.readString("Graph"));
+        TemporaryPath = withSeparator(reg.readString("Temporary"));
+    } else if (!reg.failed()) {
+        ApplicationPath = withSeparator(folder);
+        GraphPath = withSeparator(QDir::homePath());
+        TemporaryPath = withSeparator(defaultTemporaryFolder());
+    }
+    reg.closeKey();
+
+    RegistrySettings = TRegistrySettings();
+    if (reg.openKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion")) {
+        RegistrySettings.SystemRoot = reg.readString("SystemRoot");
+        RegistrySettings.WindowsVersion = reg.readString("Version");
+        RegistrySettings.WindowsBuild = reg.readString("VersionNumber");
+    }
+    reg.closeKey();
+    if (reg.openKeyReadOnly("\\Hardware\\DeviceMap\\SerialComm")) {
+        for (const QString& name : reg.valueNames())
+            RegistrySettings.SerialPorts += reg.readString(name) + ' ';
+    }
+    reg.closeKey();
+    if (reg.openKeyReadOnly("\\Software\\Microsoft\\DirectX"))
+        RegistrySettings.DirectXVersion = reg.readString("Version");
+    else
+        RegistrySettings.DirectXVersion = "4.00.00.0000";
+    reg.closeKey();
+    return !reg.failed();
+}
+
+void TMain::WriteRegistry() {
+    Registry reg(RegistryRoot::LocalMachine);
+    if (!reg.openKey(pathKey, true))
+        return;
+    reg.writeString("Application", withoutSeparator(ApplicationPath));
+    reg.writeString("Graph", withoutSeparator(GraphPath));
+    reg.writeString("Temporary", withoutSeparator(TemporaryPath));
+}
+
+bool TMain::InitDirectDraw() {
+    if (QString::compare(RegistrySettings.DirectXVersion, "4.04.00.0000") < 0) {
+        fatal("Fatal Error: DirectX 4.00 or higher not found!");
+        return false;
+    }
+    QSize screenSize(1920, 1080);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screenSize = screen->size();
+    try {
+        // The sprite sheet belongs to the program: it is taken from the program's folder, also
+        // when the program was started from another folder.
+        DirectDraw = DisplaySurfaces::create(QDir(folder).filePath("ZEP60.ddb"), screenSize);
+    } catch (const DisplayError& e) {
+        fatal("DirectDraw Init failed");
+        fatal(e.text());
+        return false;
+    }
+    return true;
+}
+
+void TMain::applyPortMap(const PortMap& map) {
+    ZEP60->setPortMap(map);
+}
+
+int TMain::configuredPort() const {
+    bool ok = false;
+    const int port = Settings.value("Communication port").value_or(QString()).trimmed().toInt(&ok);
+    return ok ? port : 0;
+}
+
+void TMain::ReadSettings() {
+    try {
+        if (!Settings.loadFromFile(QDir(folder).filePath(iniName)))
+            throw ConfigFileError(readError);
+        PortMap map;
+        map.load(Settings);
+        applyPortMap(map);
+
+        const int port = readIntegerKey(Settings, "Communication port");
+        if (port > 0) {
+            try {
+                ZEP60->OpenLink(port);
+            } catch (const EGeneralCommError& e) {
+                // The port's own fault, not the file's: say so and read on.
+                showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+            }
+        }
+        SystemSpeed = uint16_t(readIntegerKey(Settings, "System speed"));
+
+        if (auto position = Settings.value("Window position")) {
+            QString tokens = *position;
+            switch (NextIntToken(tokens)) {
+            case 0: {
+                setWindowState(Qt::WindowNoState);
+                const int left = NextIntToken(tokens);
+                const int top = NextIntToken(tokens);
+                const int width = NextIntToken(tokens);
+                const int height = NextIntToken(tokens);
+                move(left, top);
+                resize(width, height);
+                break;
+            }
+            case 1:
+                setWindowState(Qt::WindowMinimized);
+                break;
+            case 2:
+                setWindowState(Qt::WindowMaximized);
+                break;
+            default:
+                break;
+            }
+        }
+
+        AutoPowerOn = readBooleanKey(Settings, "Auto power on");
+        PrintHeader = readBooleanKey(Settings, "Print header");
+        PrintLegend = readBooleanKey(Settings, "Print legend");
+        FixedLandscapePrinting = readBooleanKey(Settings, "Fixed landscape printing");
+        PrintAreaBorder = readIntegerKey(Settings, "Print area border");
+    } catch (const ZepError&) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, readError);
+    }
+}
+
+void TMain::FormShow() {
+    if (formShown)
+        return;
+    formShown = true;
+
+    if (configuredPort() == 0) {
+        PortMap map = ZEP60->portMap();
+        QStringList devices;
+        for (int i = 0; i < PortMap::PortCount; ++i)
+            devices << map.device(i);
+        CommunicationSetup->setSerialPorts(RegistrySettings.SerialPorts);
+        CommunicationSetup->setDevicePaths(devices);
+        CommunicationSetup->setOfferedDevices(PortMap::adapters());
+        CommunicationSetup->setDeviceCheck(&PortMap::isTerminalDevice);
+        const int port = CommunicationSetup->exec();
+        const QStringList chosen = CommunicationSetup->devicePaths();
+        for (int i = 0; i < PortMap::PortCount; ++i)
+            if (!chosen.value(i).isEmpty())
+                map.setDevice(i, chosen[i]);
+        applyPortMap(map);
+        map.save(Settings);
+        Settings.setValue("Communication port", QString::number(port));
+        try {
+            ZEP60->OpenLink(port);
+        } catch (const EGeneralCommError& e) {
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+        }
+    }
+
+    for (int n = 0;; ++n) {
+        const auto value = Settings.value(openedReadingKey(n));
+        if (!value)
+            break;
+        try {
+            const OpenedReading entry = parseOpenedReading(*value);
+            const auto kind = readingKindFromTag(entry.kind);
+            if (!kind)
+                continue;
+            if (TReading* window = openReading(*kind))
+                window->moveTo(QPoint(entry.left, entry.top));
+        } catch (const EConvertError&) {
+            // An entry that does not read is skipped; the others still open.
+        }
+    }
+
+    for (int n = 0;; ++n) {
+        const auto value = Settings.value(openedLastKey(n));
+        if (!value)
+            break;
+        RecentFiles << parseOpenedLast(*value);
+    }
+}
+
+void TMain::WriteSettings() {
+    try {
+        Settings.setValue("Communication port", QString::number(int(ZEP60->Port()) + 1));
+        Settings.setValue("System speed", QString::number(SystemSpeed));
+        const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+        Settings.setValue(
+            "Window position",
+            QString("%1 %2 %3 %4 %5").arg(state).arg(x()).arg(y()).arg(width()).arg(height()));
+        ZEP60->portMap().save(Settings);
+
+        removeOpenedBlock(Settings);
+        int n = 0;
+        for (TReading* reading : Readings->openReadings()) {
+            const QPoint at = reading->position();
+            Settings.setValue(openedReadingKey(n++),
+                              formatOpenedReading({reading->Tag(), at.x(), at.y()}));
+        }
+        for (int i = 0; i < RecentFiles.size(); ++i)
+            Settings.setValue(openedLastKey(i), formatOpenedLast(RecentFiles[i]));
+
+        Settings.setValue("Auto power on", AutoPowerOn ? "1" : "0");
+        Settings.setValue("Print header", PrintHeader ? "1" : "0");
+        Settings.setValue("Print legend", PrintLegend ? "1" : "0");
+        Settings.setValue("Fixed landscape printing", FixedLandscapePrinting ? "1" : "0");
+        Settings.setValue("Print area border", QString::number(PrintAreaBorder));
+
+        if (!Settings.saveToFile(QDir(folder).filePath(iniName)))
+            throw ConfigFileError(writeError);
+    } catch (const ZepError&) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, writeError);
+    }
+}
+
+void TMain::FormClose() {
+    ReconnectTimer->stop();
+    RetryTimer->stop();
+    WriteSettings();
+    if (ZEP60->LinkOpen) {
+        try {
+            ZEP60->ClosePort();
+            ZEP60->LinkOpen = false;
+        } catch (const ECloseCommError& e) {
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+        }
+    }
+}
+
+void TMain::FormDestroy() {
+    destroyed = true;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        delete sub;
+    WindowList.clear();
+    RecentFiles.clear();
+    DirectDraw.reset();
+    if (TickTimerId) {
+        killTimer(TickTimerId);
+        TickTimerId = 0;
+    }
+    WriteRegistry();
+}

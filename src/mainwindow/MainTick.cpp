@@ -1,0 +1,106 @@
+// The update cycle: every 25 ms the readings are painted from the monitor's current values,
+// the status bar follows the link, and a monitor that has just appeared is asked for its
+// firmware version. Also the wait for the monitor's answer before a setup or history dialog
+// opens, and the quiet reconnection after the serial device hung up.
+
+#include "link/CommonRoutines.h"
+#include "mainwindow/ZEPLinkMain.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/DisplaySurfaces.h"
+#include "readings/ReadingWindows.h"
+
+#include <QLabel>
+#include <QTimer>
+
+void TMain::Tick() {
+    if (DirectDraw && DirectDraw->PrimarySurface.isLost()) {
+        try {
+            RestoreSurfaces();
+        } catch (const DisplayError&) {
+            return; // the next tick tries again
+        }
+    }
+
+    ++TickCounter;
+    // 13 ticks lit, 12 dark; the slower system speeds do not blink.
+    BlinkOn = SystemSpeed != 0 || TickCounter % 25 <= 12;
+
+    try {
+        Readings->paintAll();
+    } catch (const DisplayError& e) {
+        // One report at a time: the ticks go on while the box is shown.
+        if (!reportingTickError) {
+            reportingTickError = true;
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.text());
+            reportingTickError = false;
+        }
+    }
+
+    UpdateStatusBar();
+
+    if (ZEP60->MonitorPresent && !LinkWasActive)
+        ZEP60->GetFirmwareVersion();
+    LinkWasActive = ZEP60->MonitorPresent;
+
+    if (ZEP60->FunctionDumpReceived && !AwaitingSetup) {
+        emit functionDumpArrived();
+        ZEP60->FunctionDumpReceived = false;
+    }
+}
+
+void TMain::UpdateStatusBar() {
+    StatusPanels[0]->setText(ZEP60->MonitorPresent ? "Active" : "Lost");
+    if (ZEP60->FirmwareVersion != 0)
+        StatusPanels[1]->setText(FormatFixed(ZEP60->FirmwareVersion, 2));
+}
+
+void TMain::RestoreSurfaces() {
+    if (DirectDraw)
+        DirectDraw->restoreSurfaces();
+}
+
+void TMain::ZEP60Setup1Click() {
+    ZEP60->GetFunctionDump();
+    AwaitingSetup = true;
+    RetryCountdown = 10;
+    RetryTimer->start();
+}
+
+void TMain::History1Click() {
+    ZEP60->GetHistoryDump();
+    AwaitingHistory = true;
+    RetryCountdown = 10;
+    RetryTimer->start();
+}
+
+void TMain::RetryTimerTimer() {
+    RetryTimer->stop();
+    if (AwaitingSetup && ZEP60->FunctionDumpReceived) {
+        AwaitingSetup = false;
+        ZEP60->FunctionDumpReceived = false;
+        RetryCountdown = 0;
+        emit setupDialogRequested();
+    }
+    if (AwaitingHistory && ZEP60->HistoryDumpReceived) {
+        AwaitingHistory = false;
+        ZEP60->HistoryDumpReceived = false;
+        RetryCountdown = 0;
+        emit historyDialogRequested();
+    }
+    if (RetryCountdown > 0) {
+        --RetryCountdown;
+        RetryTimer->start();
+    }
+}
+
+// The device went away (an adapter pulled out): the link is closed and the status bar shows
+// "Lost" at the next tick. The same device is opened again every 2 s, without messages.
+void TMain::linkHungUp() {
+    if (!destroyed)
+        ReconnectTimer->start();
+}
+
+void TMain::tryReconnect() {
+    if (ZEP60->LinkOpen || ZEP60->tryOpenLink(int(ZEP60->Port()) + 1))
+        ReconnectTimer->stop();
+}

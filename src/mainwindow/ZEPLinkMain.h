@@ -1,0 +1,184 @@
+#pragma once
+// TMain, the main window: the multiple-document frame that owns the monitor component, the
+// display surfaces, the configuration list and the reading windows. It starts the program up
+// (FormCreate, FormShow), runs the 25 ms update cycle (Tick), carries the menus and shuts the
+// program down (FormClose, FormDestroy).
+
+#include "link/ZEP60.h"
+#include "mainwindow/SettingsList.h"
+#include "readings/ReadingHost.h"
+#include "readings/ReadingKind.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class DisplaySurfaces;
+class HelpWindow;
+class ReadingWindows;
+class TAbout;
+class TCommunicationSetup;
+class TReading;
+class TReadingSetup;
+
+// What the system tells at start: its folder, version and build, the serial ports present and
+// the version of the display layer.
+struct TRegistrySettings {
+    QString SystemRoot;
+    QString WindowsVersion;
+    QString WindowsBuild;
+    QString SerialPorts;
+    QString DirectXVersion;
+};
+
+class TMain : public QMainWindow, public ReadingHost {
+    Q_OBJECT
+public:
+    // programFolder holds ZEPLink.ini, ZEP60.ddb, the help pages and the version history;
+    // files are the plot files named on the command line.
+    explicit TMain(const QString& programFolder, const QStringList& files = {});
+    ~TMain() override;
+
+    // ---- start-up and shut-down ----
+    // The start-up checks and loading; false when the program must end (the message has been
+    // shown). Starts the 25 ms timer as its last step.
+    bool FormCreate();
+    // Creates the dialogs that live as long as the program, in their fixed order.
+    void createDialogs();
+    // Runs once, when the window is first shown: port choice and re-opening of windows.
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
+    QChar ReadDecimalSeparator();
+    bool ReadRegistry();
+    void WriteRegistry();
+    bool InitDirectDraw();
+    void ReadSettings();
+    void WriteSettings();
+
+    // ---- update cycle ----
+    void Tick();
+    void UpdateStatusBar();
+    void RestoreSurfaces();
+    void ZEP60Setup1Click();
+    void History1Click();
+    void RetryTimerTimer();
+
+    // ---- child windows ----
+    bool MDIExist(int tag) const;
+    bool IsChildActive(int tag) const;
+    void FocusChild(int tag);
+    // Opens a reading as its New Reading command does; returns its window (null on failure).
+    TReading* openReading(ReadingKind kind);
+    void TileHorizontal1Click();
+    void TileVertical1Click();
+    void Cascade1Click();
+    void ArrangeIcons1Click();
+    void Window1Click();
+    void NewReading1Click();
+    void WindowItemClick(QAction* item);
+    void Exit1Click();
+    void Contents1Click();
+    void About1Click();
+
+    // ReadingHost
+    ReadingValues readingValues() const override;
+    SettingsList& settings() override { return Settings; }
+    bool autoPowerOn() const override { return AutoPowerOn; }
+    bool blinkOn() const override { return BlinkOn; }
+    DisplaySurfaces* displaySurfaces() override { return DirectDraw.get(); }
+    QMdiArea* mdiArea() override { return MdiArea; }
+    void addToWindowList(const QString& name, int tag) override;
+    void removeFromWindowList(int tag) override;
+    void showHelp(int context) override;
+    TReadingSetup* readingSetup() override { return ReadingSetup; }
+
+    // ---- state (the names other parts of the program use) ----
+    TZEP60* ZEP60 = nullptr;
+    TRegistrySettings RegistrySettings;
+    QString ApplicationPath;
+    QString GraphPath;
+    QString TemporaryPath;
+    SettingsList Settings;
+    uint16_t SystemSpeed = 0;
+    bool AutoPowerOn = false;
+    bool PrintHeader = false;
+    bool PrintLegend = false;
+    bool FixedLandscapePrinting = false;
+    int32_t PrintAreaBorder = 0;
+    QStringList WindowList;
+    QStringList RecentFiles;
+    QStringList CommandLineFiles;
+    std::unique_ptr<DisplaySurfaces> DirectDraw;
+    uint32_t TickCounter = 0;
+    bool BlinkOn = true;
+    bool LinkWasActive = false;
+    int TickTimerId = 0;
+    bool AwaitingSetup = false;
+    bool AwaitingHistory = false;
+    int32_t RetryCountdown = 0;
+    QTimer* RetryTimer = nullptr;
+    // Reopens the device every 2 s after it hung up, until it is back.
+    QTimer* ReconnectTimer = nullptr;
+
+    QMdiArea* MdiArea = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+    TAbout* About = nullptr;
+    TReadingSetup* ReadingSetup = nullptr;
+    TCommunicationSetup* CommunicationSetup = nullptr;
+    std::unique_ptr<ReadingWindows> Readings;
+
+    QString programFolder() const { return folder; }
+    QMenu* windowMenu() const { return Window1; }
+    QMenu* newReadingMenu() const { return NewReading1; }
+    QAction* readingAction(ReadingKind kind) const;
+    HelpWindow* helpWindow();
+
+signals:
+    // A settings record arrived that nobody asked for (a reconnected monitor sends one).
+    void functionDumpArrived();
+    // The monitor answered the request of ZEP-60 Setup or History: show that dialog now.
+    void setupDialogRequested();
+    void historyDialogRequested();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void createStatusBar();
+    void linkHungUp();
+    void tryReconnect();
+    void applyPortMap(const class PortMap& map);
+    int configuredPort() const;
+    void tile(bool horizontal);
+    static int childTag(const QMdiSubWindow* window);
+    QList<QMdiSubWindow*> childrenWithTag(int tag) const;
+
+    QString folder;
+    bool created = false;
+    bool shown = false;
+    bool formShown = false;
+    bool destroyed = false;
+    bool reportingTickError = false;
+    QMenu* Window1 = nullptr;
+    QMenu* NewReading1 = nullptr;
+    QAction* TileHorizontal1 = nullptr;
+    QAction* TileVertical1 = nullptr;
+    QAction* Cascade1 = nullptr;
+    QAction* ArrangeIcons1 = nullptr;
+    QAction* WindowSeparator = nullptr;
+    std::array<QAction*, 7> ReadingActions{};
+    QPointer<HelpWindow> Help;
+};

@@ -1,0 +1,67 @@
+#include "mainwindow/ConfigEntries.h"
+#include "link/CommonRoutines.h"
+#include "mainwindow/SettingsList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConfigEntries, IntegerKeysMustBeThereAndBeWholeNumbers) {
+    SettingsList s;
+    s.lines() = {"System speed=3", "Auto power on= 7", "Print header=", "Print legend=x",
+                 "Window position=1 2"};
+    EXPECT_EQ(readIntegerKey(s, "system speed"), 3);
+    EXPECT_TRUE(readBooleanKey(s, "Auto power on"));
+    for (const char* bad : {"Print header", "Print legend", "Window position", "Missing"})
+        EXPECT_THROW(readIntegerKey(s, bad), EConvertError) << bad;
+}
+
+TEST(ConfigEntries, GraphEntriesReadBackWhatWasWrittenAndLimitScalesAndChannels) {
+    OpenedGraph g;
+    g.documentName = "/home/u/My plots/run 1.zpf";
+    g.left = 10;
+    g.top = -20;
+    g.width = 640;
+    g.height = 480;
+    g.state = 2;
+    g.selectionStart = 5;
+    g.selectionEnd = 900;
+    for (int i = 0; i < 7; ++i)
+        g.axes[i] = {int64_t(i) * 1000 - 3000, 10 + i};
+    g.axes[0].origin = 5'000'000'000; // beyond 32 bits: a long recording's time origin
+    g.channelMask = 0x45;
+
+    const QString text = formatOpenedGraph(g);
+    EXPECT_TRUE(text.startsWith("</home/u/My plots/run 1.zpf> 10 -20 640 480 2 5 900 5000000000 "));
+    const OpenedGraph back = parseOpenedGraph(text);
+    EXPECT_EQ(back.documentName, g.documentName);
+    EXPECT_EQ(formatOpenedGraph(back), text);
+
+    const OpenedGraph raised = parseOpenedGraph("<a.zpf> 0 0 100 100 0 0 0 7 0 7 -4");
+    EXPECT_EQ(raised.axes[0].scale, 1);
+    EXPECT_EQ(raised.axes[1].scale, 1);
+    EXPECT_EQ(raised.axes[2].origin, 0) << "missing tokens read as 0";
+    EXPECT_EQ(raised.channelMask, 1);
+    EXPECT_EQ(parseOpenedGraph("<a.zpf> 0 0 0 0 0 0 0 0 1 0 1 0 1 0 1 0 1 0 1 0 1 511").channelMask,
+              0xFF);
+    EXPECT_THROW(parseOpenedGraph("<a.zpf> 0 zero 0"), EConvertError);
+}
+
+TEST(ConfigEntries, TheOpenedBlockIsRemovedWhereverItsEntriesAre) {
+    SettingsList s;
+    s.lines() = {"Communication port=1",    "Opened reading 0=1 0 0", "Opened reading 1=6 0 0",
+                 "Last export path=/tmp/x", "; Opened by hand",       "Opened graph 0=<a> 1",
+                 "opened last 0=<b>",       "Notes=Opened in May"};
+    removeOpenedBlock(s);
+    EXPECT_EQ(s.lines(),
+              QStringList({"Communication port=1", "Last export path=/tmp/x", "; Opened by hand"}));
+
+    const OpenedReading r = parseOpenedReading("6 300");
+    EXPECT_EQ(r.kind, 6);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(formatOpenedReading({4, -5, 12}), "4 -5 12");
+    EXPECT_EQ(parseOpenedLast(formatOpenedLast("/a b/c.zpf")), "/a b/c.zpf");
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "MainFixture.h"
+#include "mainwindow/CommunicationSetup.h"
+#include "platform/Registry.h"
+#include "platform/SingleInstance.h"
+#include "readings/ReadingWindow.h"
+#include "readings/ReadingWindows.h"
+
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const char* const readError = "Error reading configuration settings from file: 'ZEPLink.ini.'";
+
+QStringList without(QStringList lines, const QString& keyPrefix) {
+    lines.removeIf([&](const QString& l) { return l.startsWith(keyPrefix); });
+    return lines;
+}
+
+QStringList replaced(QStringList lines, const QString& key, const QString& value) {
+    for (QString& l : lines)
+        if (l.startsWith(key + '='))
+            l = key + '=' + value;
+    return lines;
+}
+
+class Startup : public MainFixture {};
+
+TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
+    writeIni(baseIni() + QStringList{"; a line of my own", "Opened reading 0=1 30 40",
+                                     "Opened reading 1=6 300 40", "Opened last 0=</data/a b.zpf>",
+                                     // A key after the block must not keep stale entries alive.
+                                     "Last export path=/tmp/out"});
+    {
+        auto main = start();
+        ASSERT_TRUE(main->MDIExist(1));
+        ASSERT_TRUE(main->MDIExist(6));
+        EXPECT_EQ(main->Readings->find(ReadingKind::Voltage)->position(), QPoint(30, 40));
+        EXPECT_EQ(main->WindowList, QStringList({"Voltage reading=1", "Temperature reading=6"}));
+        EXPECT_EQ(main->RecentFiles, QStringList({"/data/a b.zpf"}));
+
+        main->Readings->find(ReadingKind::Temperature)->moveTo(QPoint(320, 200));
+        main->openReading(ReadingKind::StateOfCharge)->moveTo(QPoint(600, 10));
+        main->Readings->find(ReadingKind::Voltage)->subWindow()->close();
+        main->close();
+    }
+    const QStringList lines = iniLines();
+    EXPECT_TRUE(lines.contains("; a line of my own"));
+    EXPECT_TRUE(lines.contains("Last export path=/tmp/out"));
+    EXPECT_EQ(lines.filter("Opened"),
+              QStringList({"Opened reading 0=4 600 10", "Opened reading 1=6 320 200",
+                           "Opened last 0=</data/a b.zpf>"}));
+    EXPECT_EQ(lines.mid(lines.size() - 3), lines.filter("Opened")) << "the block is last";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
+
+    auto again = start();
+    EXPECT_FALSE(again->MDIExist(1));
+    ASSERT_TRUE(again->MDIExist(4));
+    ASSERT_TRUE(again->MDIExist(6));
+    EXPECT_EQ(again->Readings->find(ReadingKind::StateOfCharge)->position(), QPoint(600, 10));
+    EXPECT_EQ(again->Readings->find(ReadingKind::Temperature)->position(), QPoint(320, 200));
+}
+
+TEST_F(Startup, EntriesThatDoNotReadAreSkippedAndTheOthersOpen) {
+    writeIni(baseIni() + QStringList{"Opened reading 0=9 10 10", "Opened reading 1=2 x 10",
+                                     "Opened reading 2=3 50 60", "Opened reading 4=5 0 0"});
+    auto main = start();
+    EXPECT_FALSE(main->MDIExist(2));
+    ASSERT_TRUE(main->MDIExist(3));
+    EXPECT_EQ(main->Readings->find(ReadingKind::Amphour)->position(), QPoint(50, 60));
+    EXPECT_FALSE(main->MDIExist(5)) << "entry 3 is missing, so entry 4 is not read";
+}
+
+struct BrokenIni {
+    const char* what;
+    QStringList lines;
+    bool linkOpened;
+    bool positionApplied;
+    bool optionsApplied;
+};
+
+TEST_F(Startup, AConfigurationThatDoesNotReadKeepsWhatWasReadBeforeTheFault) {
+    const BrokenIni cases[] = {
+        {"no System speed", without(baseIni(), "System speed"), true, false, false},
+        {"port not a number", replaced(baseIni(), "Communication port", "COM1"), false, false,
+         false},
+        {"border not a number", replaced(baseIni(), "Print area border", "ten"), true, true, true},
+        {"no file", {}, false, false, false},
+    };
+    for (const BrokenIni& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lines.isEmpty())
+            QFile::remove(folder.filePath("ZEPLink.ini"));
+        else
+            writeIni(c.lines);
+        boxes.clear();
+        auto main = create();
+        ASSERT_TRUE(created) << "the program runs on";
+        EXPECT_EQ(boxes.texts(), QStringList({readError}));
+        EXPECT_EQ(main->ZEP60->LinkOpen, c.linkOpened);
+        EXPECT_EQ(main->pos(), c.positionApplied ? QPoint(100, 120) : QPoint(209, 259));
+        EXPECT_EQ(main->size(), c.positionApplied ? QSize(800, 600) : QSize(870, 620));
+        EXPECT_EQ(main->AutoPowerOn, c.optionsApplied);
+        EXPECT_EQ(main->PrintAreaBorder, 0);
+    }
+}
+
+TEST_F(Startup, WindowPositionStates) {
+    struct Case {
+        const char* value;
+        Qt::WindowStates state;
+        QRect bounds;
+    };
+    const Case cases[] = {
+        {"0 10 20 500 400", Qt::WindowNoState, QRect(10, 20, 500, 400)},
+        {"1 10 20 500 400", Qt::WindowMinimized, QRect(209, 259, 870, 620)},
+        {"2 10 10 500 400", Qt::WindowMaximized, QRect(209, 259, 870, 620)},
+        {"7 10 20 500 400", Qt::WindowNoState, QRect(209, 259, 870, 620)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeIni(replaced(baseIni(), "Window position", c.value));
+        auto main = create();
+        EXPECT_EQ(main->windowState(), c.state);
+        EXPECT_EQ(QRect(main->pos(), main->size()), c.bounds);
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+
+    // Written back as state and current bounds.
+    writeIni(replaced(baseIni(), "Window position", "0 10 20 500 400"));
+    {
+        auto main = start();
+        main->move(33, 44);
+        main->close();
+    }
+    EXPECT_TRUE(iniLines().contains("Window position=0 33 44 500 400"));
+}
+
+TEST_F(Startup, NoPortChosenAsksBeforeAnyWindowOpensAndKeepsTheAnswer) {
+    writeIni(replaced(baseIni(), "Communication port", "0") +
+             QStringList{"Opened reading 0=1 10 10"});
+    auto main = create();
+    ASSERT_TRUE(created);
+    main->createDialogs();
+    bool asked = false;
+    QTimer::singleShot(0, main.get(), [&] {
+        asked = true;
+        EXPECT_TRUE(main->CommunicationSetup->isVisible());
+        EXPECT_TRUE(main->WindowList.isEmpty()) << "no window is open yet";
+        main->CommunicationSetup->portButton(3)->setChecked(true);
+        main->CommunicationSetup->accept();
+    });
+    main->show();
+    main->FormShow();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(main->ZEP60->LinkOpen);
+    EXPECT_EQ(main->ZEP60->Port(), spCOM3);
+    EXPECT_TRUE(main->MDIExist(1));
+    main->close();
+    EXPECT_TRUE(iniLines().contains("Communication port=3"));
+}
+
+TEST_F(Startup, PathsGainASeparatorAtStartAndLoseItAtExit) {
+    const QString key = "\\Software\\Kestrel Electronics\\ZEPLink\\Path";
+    {
+        Registry reg(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(reg.openKey(key, true));
+        reg.writeString("Application", "/opt/ZEPLink");
+        reg.writeString("Graph", "/home/u/Plots");
+    }
+    writeIni(baseIni());
+    {
+        auto main = start();
+        EXPECT_EQ(main->ApplicationPath, "/opt/ZEPLink/");
+        EXPECT_EQ(main->GraphPath, "/home/u/Plots/");
+        EXPECT_EQ(main->TemporaryPath, "/") << "a missing value";
+        main->close();
+    }
+    Registry reg(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(reg.openKeyReadOnly(key));
+    EXPECT_EQ(reg.readString("Graph"), "/home/u/Plots");
+    EXPECT_EQ(reg.readString("Application"), "/opt/ZEPLink");
+    EXPECT_TRUE(reg.valueExists("Temporary"));
+    EXPECT_EQ(reg.readString("Temporary"), "");
+}
+
+TEST_F(Startup, NeverInstalledTheProgramUsesItsOwnFolderAndAPrivateTemporaryFolder) {
+    writeIni(baseIni());
+    {
+        auto main = start();
+        EXPECT_EQ(main->ApplicationPath, folder.path() + '/');
+        EXPECT_EQ(main->GraphPath, QDir::homePath() + '/');
+        EXPECT_EQ(main->TemporaryPath, store.filePath("cache") + "/ZEPLink/");
+        EXPECT_TRUE(QDir(main->TemporaryPath).exists());
+        main->close();
+    }
+    Registry reg(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(reg.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path"));
+    EXPECT_EQ(reg.readString("Application"), folder.path());
+}
+
+TEST_F(Startup, FatalChecksEndTheStartWithTheirMessageAndWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList messages;
+    };
+    const auto directX = [](const char* version) {
+        return [version] {
+            Registry reg(RegistryRoot::LocalMachine);
+            reg.openKey("\\Software\\Microsoft\\DirectX", false);
+            reg.writeString("Version", version);
+        };
+    };
+    const Case cases[] = {
+        {"old display layer",
+         directX("4.03.00.1096"),
+         {"Fatal Error: DirectX 4.00 or higher not found!"}},
+        {"no sprite sheet",
+         [this] { QFile::remove(folder.filePath("ZEP60.ddb")); },
+         {"DirectDraw Init failed"}},
+        {"unreadable registry",
+         [this] { QDir(store.filePath("registry")).mkpath("HKEY_LOCAL_MACHINE.ini"); },
+         {"Fatal Error : unable to read from registry!"}},
+    };
+    writeIni(baseIni());
+    const QStringList before = iniLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(store.filePath("registry")).removeRecursively();
+        c.arrange();
+        boxes.clear();
+        {
+            auto main = create();
+            EXPECT_FALSE(created);
+            ASSERT_GE(boxes.texts().size(), c.messages.size());
+            EXPECT_EQ(boxes.texts().mid(0, c.messages.size()), c.messages);
+            EXPECT_EQ(main->TickTimerId, 0) << "the update cycle never starts";
+        }
+        EXPECT_EQ(iniLines(), before);
+        Registry reg(RegistryRoot::LocalMachine);
+        EXPECT_FALSE(reg.keyExists("\\Software\\Kestrel Electronics\\ZEPLink\\Path"));
+        QFile::copy(QDir(programDir()).filePath("ZEP60.ddb"), folder.filePath("ZEP60.ddb"));
+    }
+    // The sprite sheet's own failure text follows the first message.
+    QFile::remove(folder.filePath("ZEP60.ddb"));
+    QDir(store.filePath("registry")).removeRecursively();
+    boxes.clear();
+    create();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_FALSE(boxes.texts()[1].isEmpty());
+
+    for (const char* passing : {"4.04.00.0068", "4.07.00.0700"}) {
+        QFile::copy(QDir(programDir()).filePath("ZEP60.ddb"), folder.filePath("ZEP60.ddb"));
+        directX(passing)();
+        boxes.clear();
+        create();
+        EXPECT_TRUE(created) << passing;
+    }
+}
+
+TEST_F(Startup, ASecondCopyEndsAtOnceWithoutAWord) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", store.path().toLocal8Bit());
+    SingleInstance first("XYZ");
+    ASSERT_TRUE(first.isFirst());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", store.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(QDir(programDir()).filePath("ZEPLink"));
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "MainFixture.h"
+#include "mainwindow/WaitProcessingMessages.h"
+#include "platform/gui/DisplaySurfaces.h"
+#include "readings/ReadingWindow.h"
+#include "readings/ReadingWindows.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+const QByteArray firmwareRequest("\x80\x00\x7F\x5F\xFF", 5);
+
+// A frame as the monitor sends it: start byte, two header bytes, code, payload, end byte.
+QByteArray frame(uint8_t code, QByteArray payload) {
+    return QByteArray("\x80\x00\x7F", 3) + char(code) + payload + char(0xFF);
+}
+
+class UpdateCycle : public MainFixture {
+protected:
+    std::unique_ptr<TMain> main;
+    void SetUp() override {
+        MainFixture::SetUp();
+        writeIni(baseIni());
+        main = start();
+        ASSERT_TRUE(main->ZEP60->LinkOpen);
+        // The tests drive the cycle by hand.
+        main->killTimer(main->TickTimerId);
+    }
+    QString panel(int i) const { return main->StatusPanels[i]->text(); }
+};
+
+TEST_F(UpdateCycle, BlinkPhasesFollowTheTickCountUnlessTheSystemIsSlowed) {
+    for (uint16_t speed : {0, 5}) {
+        SCOPED_TRACE(speed);
+        main->SystemSpeed = speed;
+        main->TickCounter = 0;
+        QString phases;
+        for (int tick = 1; tick <= 26; ++tick) {
+            main->Tick();
+            phases += main->BlinkOn ? 'L' : '.';
+        }
+        EXPECT_EQ(phases, speed == 0 ? "LLLLLLLLLLLL............LL" : QString(26, 'L'));
+    }
+}
+
+TEST_F(UpdateCycle, EachRiseOfThePresenceAsksOnceForTheFirmwareAndTheStatusBarFollows) {
+    EXPECT_EQ(panel(0), "") << "nothing is shown before the first tick";
+    main->Tick();
+    EXPECT_EQ(panel(0), "Lost");
+    EXPECT_EQ(panel(1), "") << "no firmware version yet";
+
+    port->clearWritten();
+    port->inject(frame(0x60, QByteArray("\x00\x09\x52", 3))); // 12.34 V
+    ASSERT_TRUE(waitFor([&] { return main->ZEP60->MonitorPresent; }));
+    EXPECT_EQ(main->ZEP60->Voltage, 1234);
+    for (int i = 0; i < 5; ++i)
+        main->Tick();
+    EXPECT_EQ(panel(0), "Active");
+    EXPECT_EQ(port->written(), firmwareRequest) << "exactly one request";
+
+    // The monitor answers 2.03; the component then asks for the settings record itself.
+    port->inject(frame(0x7F, QByteArray("\x01\x4B", 2)));
+    ASSERT_TRUE(waitFor([&] { return main->ZEP60->FirmwareVersion == 203; }));
+    main->Tick();
+    EXPECT_EQ(panel(1), "2.03");
+
+    // Silence clears the presence; the next message is a new rise with a new request.
+    main->ZEP60->MonitorPresent = false;
+    main->Tick();
+    EXPECT_EQ(panel(0), "Lost");
+    EXPECT_EQ(panel(1), "2.03") << "the last firmware version stays";
+    port->clearWritten();
+    port->inject(frame(0x60, QByteArray("\x00\x09\x52", 3)));
+    ASSERT_TRUE(waitFor([&] { return main->ZEP60->MonitorPresent; }));
+    main->Tick();
+    main->Tick();
+    EXPECT_EQ(port->written(), firmwareRequest);
+}
+
+TEST_F(UpdateCycle, EveryOpenReadingIsPaintedAndALostScreenIsRestoredFirst) {
+    for (ReadingKind kind : AllReadingKinds)
+        ASSERT_NE(main->openReading(kind), nullptr);
+    main->Tick();
+    for (TReading* reading : main->Readings->openReadings())
+        EXPECT_TRUE(reading->hasPicture()) << reading->Tag();
+
+    main->DirectDraw->PrimarySurface.markLost();
+    main->DirectDraw->BackBuffer.markLost();
+    const uint32_t before = main->TickCounter;
+    main->Tick();
+    EXPECT_FALSE(main->DirectDraw->PrimarySurface.isLost());
+    EXPECT_FALSE(main->DirectDraw->BackBuffer.isLost());
+    EXPECT_EQ(main->TickCounter, before + 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(UpdateCycle, ASettingsRecordNobodyAskedForIsPassedOnOnlyWhileNoDialogWaitsForIt) {
+    int arrived = 0;
+    QObject::connect(main.get(), &TMain::functionDumpArrived, [&] { ++arrived; });
+    main->ZEP60->FunctionDumpReceived = true;
+    main->Tick();
+    EXPECT_EQ(arrived, 1);
+    EXPECT_FALSE(main->ZEP60->FunctionDumpReceived);
+
+    main->AwaitingSetup = true;
+    main->ZEP60->FunctionDumpReceived = true;
+    main->Tick();
+    EXPECT_EQ(arrived, 1);
+    EXPECT_TRUE(main->ZEP60->FunctionDumpReceived);
+}
+
+TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOtherwise) {
+    int setup = 0;
+    int history = 0;
+    QObject::connect(main.get(), &TMain::setupDialogRequested, [&] { ++setup; });
+    QObject::connect(main.get(), &TMain::historyDialogRequested, [&] { ++history; });
+
+    // No answer: eleven looks 100 ms apart, then the timer stays off and nothing is shown.
+    port->clearWritten();
+    main->ZEP60Setup1Click();
+    EXPECT_EQ(port->written(), QByteArray("\x80\x00\x7F\x51\xFF", 5));
+    int looks = 0;
+    QObject::connect(main->RetryTimer, &QTimer::timeout, [&] { ++looks; });
+    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 3000));
+    EXPECT_EQ(looks, 11);
+    EXPECT_EQ(setup, 0);
+    EXPECT_TRUE(main->AwaitingSetup) << "left set until the next such command";
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // The history record arrives while the timer looks.
+    main->History1Click();
+    QTimer::singleShot(250, [&] { main->ZEP60->HistoryDumpReceived = true; });
+    ASSERT_TRUE(waitFor([&] { return history == 1; }, 3000));
+    EXPECT_FALSE(main->AwaitingHistory);
+    EXPECT_FALSE(main->ZEP60->HistoryDumpReceived);
+    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 1000));
+    EXPECT_EQ(main->RetryCountdown, 0);
+    EXPECT_EQ(setup, 0);
+}
+
+TEST_F(UpdateCycle, WaitingKeepsTheCycleRunning) {
+    main->TickTimerId = main->startTimer(25);
+    const uint32_t before = main->TickCounter;
+    QElapsedTimer clock;
+    clock.start();
+    WaitProcessingMessages(200);
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_GT(main->TickCounter, before);
+}
+
+} // namespace
