@@ -2,6 +2,7 @@
 
 #include "mainwindow/ProgramIcon.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -50,7 +51,6 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     title->addStretch();
 
     Label6 = new QLabel(page);
-    Label6->setWordWrap(true);
     Label8 = new QLabel("?", page);
     Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* slp = new QHBoxLayout;
@@ -85,7 +85,9 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    setFixedSize(sizeHint().expandedTo(QSize(401, 245)));
+    // A fixed dialog that fits its texts, at least as large as designed.
+    PageControl1->setMinimumSize(401, 245);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TAbout::setSystem(const QString& windowsVersion, const QString& windowsBuild) {
@@ -115,5 +117,7 @@ void TAbout::showEvent(QShowEvent* event) {
         Memo1->setPlainText("No version history available!");
     }
     Memo1->moveCursor(QTextCursor::Start);
+    // Fit the new texts before the box appears.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDialog::showEvent(event);
 }
