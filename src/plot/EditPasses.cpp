@@ -1,7 +1,8 @@
 #include "plot/EditPasses.h"
 
+#include "plot/PlotOutputFile.h"
 #include <QFile>
-#include <QSaveFile>
+
 #include <limits>
 #include <memory>
 #include <vector>
@@ -67,16 +68,16 @@ public:
     PlotChunkWriter* output(const QString& path) {
         if (!error.isEmpty())
             return nullptr;
-        auto f = std::make_unique<QSaveFile>(path);
-        if (!f->open(QIODevice::WriteOnly)) {
-            error = path + ": " + f->errorString();
+        auto f = std::make_unique<PlotOutputFile>(path);
+        if (!f->open()) {
+            error = f->errorString();
             return nullptr;
         }
-        writers.push_back(std::make_unique<PlotChunkWriter>(*f));
+        writers.push_back(std::make_unique<PlotChunkWriter>(f->device()));
         outputs.push_back(std::move(f));
         return writers.back().get();
     }
-    QSaveFile* rawOutput(const QString& path) {
+    PlotOutputFile* rawOutput(const QString& path) {
         return output(path) ? outputs.back().get() : nullptr;
     }
     bool ok() const { return error.isEmpty(); }
@@ -87,24 +88,24 @@ public:
         return r;
     }
 
-    // Flushes every output and renames them all into place, unless anything went wrong.
-    EditResult finish(EditResult result) {
+    void fail(const QString& why) {
+        if (error.isEmpty())
+            error = why;
+    }
+
+    // Writes out every output and renames them all into place, unless anything went wrong.
+    EditResult finish(EditResult result, bool syncToDisk) {
         for (size_t i = 0; i < inputs.size() && ok(); ++i)
             if (readers[i]->failed())
                 error = inputs[i]->fileName() + ": " + inputs[i]->errorString();
         for (size_t i = 0; i < outputs.size() && ok(); ++i)
-            if (!writers[i]->flush() || !outputs[i]->flush())
-                error = outputs[i]->fileName() + ": " + outputs[i]->errorString();
-        for (size_t i = 0; i < outputs.size(); ++i) {
-            if (!ok()) {
-                outputs[i]->cancelWriting();
-                outputs[i]->commit(); // discards the part written
-            } else if (!outputs[i]->commit()) {
-                error = outputs[i]->fileName() + ": " + outputs[i]->errorString();
-            }
-        }
+            if (!writers[i]->flush())
+                error = outputs[i]->target() + ": " + outputs[i]->device().errorString();
+        for (size_t i = 0; i < outputs.size() && ok(); ++i)
+            if (!outputs[i]->commit(syncToDisk))
+                error = outputs[i]->errorString();
         if (!ok())
-            return failed();
+            return failed(); // outputs not yet committed are removed with their files
         result.Done = true;
         return result;
     }
@@ -113,7 +114,7 @@ private:
     QString error;
     std::vector<std::unique_ptr<QFile>> inputs;
     std::vector<std::unique_ptr<PlotChunkReader>> readers;
-    std::vector<std::unique_ptr<QSaveFile>> outputs;
+    std::vector<std::unique_ptr<PlotOutputFile>> outputs;
     std::vector<std::unique_ptr<PlotChunkWriter>> writers;
 };
 
@@ -193,7 +194,7 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
     }
     EditResult result;
     result.Length = work->lastRecordTime();
-    return files.finish(result);
+    return files.finish(result, range.SyncToDisk);
 }
 
 } // namespace
@@ -219,7 +220,7 @@ EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRan
     writeHeld(c, E, {{clip, -S}}, en);
     EditResult result;
     result.Length = clip->lastRecordTime();
-    return files.finish(result);
+    return files.finish(result, range.SyncToDisk);
 }
 
 EditResult plotCut(const QString& input, const QString& output, const QString& clipboard,
@@ -253,7 +254,7 @@ EditResult plotCrop(const QString& input, const QString& output, const EditRange
     result.Length = work->lastRecordTime();
     result.SelectionStart = 0;
     result.SelectionEnd = E - S;
-    return files.finish(result);
+    return files.finish(result, range.SyncToDisk);
 }
 
 EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboard,
@@ -262,25 +263,23 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
     EditResult result;
     if (mode == PasteMode::Replace) {
         QFile* clip = files.rawInput(clipboard);
-        QSaveFile* work = files.rawOutput(output);
+        PlotOutputFile* work = files.rawOutput(output);
         if (!files.ok())
             return files.failed();
         char buf[1 << 16];
         qint64 n;
         while ((n = clip->read(buf, sizeof buf)) > 0) {
-            if (work->write(buf, n) != n)
+            if (work->device().write(buf, n) != n) {
+                files.fail(output + ": " + work->device().errorString());
                 break;
+            }
         }
-        bool ok = true;
-        result.Length = readPlotLength(*clip, &ok);
-        if (n != 0 || !ok) {
-            work->cancelWriting();
-            work->commit();
-            result.Error = (n < 0 || !ok ? clip->fileName() + ": " + clip->errorString()
-                                         : output + ": " + work->errorString());
-            return result;
-        }
-        return files.finish(result);
+        bool ok = n == 0;
+        if (ok)
+            result.Length = readPlotLength(*clip, &ok);
+        if (!ok)
+            files.fail(clipboard + ": " + clip->errorString());
+        return files.finish(result, range.SyncToDisk);
     }
 
     PlotChunkReader* in = files.input(plot);
@@ -335,7 +334,7 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         break;
     }
     result.Length = work->lastRecordTime();
-    return files.finish(result);
+    return files.finish(result, range.SyncToDisk);
 }
 
 PasteCheck checkPasteChannels(ChannelMask plot, ChannelMask clipboard) {

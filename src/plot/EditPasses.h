@@ -15,6 +15,9 @@ struct EditRange {
     qint64 End = -1;
     qint64 Length = 0;
     ChannelMask Enabled = 0;
+    // Force the outputs to disk before they replace their targets: for a user's files. The
+    // graph window's working file and clipboard live in the temporary folder and skip it.
+    bool SyncToDisk = false;
 };
 
 struct EditResult {

@@ -8,8 +8,9 @@ qint32 graphPointValue(int channel, quint16 raw) {
     return plotChannelValue(channel, raw);
 }
 
-bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
-                    qint32& plotLength) {
+namespace {
+
+void prepareLines(ChannelMask present, GraphLineSet& lines) {
     for (int c = 0; c < PlotChannelCount; ++c) {
         if (!plotChannelDrawn(c) || !(present & channelBit(c)))
             continue;
@@ -19,11 +20,10 @@ bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSe
         else
             line = std::make_unique<TGraphLine>();
     }
+}
 
-    QFile f(workingFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    PlotChunkReader in(f);
+bool fillLines(QIODevice& device, GraphLineSet& lines, qint32& plotLength) {
+    PlotChunkReader in(device);
     qint32 last = 0;
     PlotRecord r;
     while (in.next(r)) {
@@ -35,4 +35,21 @@ bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSe
     }
     plotLength = last;
     return !in.failed();
+}
+
+} // namespace
+
+bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
+                    qint32& plotLength) {
+    prepareLines(present, lines);
+    QFile f(workingFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    return fillLines(f, lines, plotLength);
+}
+
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
+                    qint32& plotLength) {
+    prepareLines(present, lines);
+    return fillLines(device, lines, plotLength);
 }

@@ -50,6 +50,9 @@ struct GraphLineSet {
 // when the file cannot be opened; a read failure keeps what was read and also returns false.
 bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
                     qint32& plotLength);
+// The same from an open device (the lists are created or cleared, then filled).
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
+                    qint32& plotLength);
 
 // The value a point list holds for a record of the given channel.
 qint32 graphPointValue(int channel, quint16 raw);

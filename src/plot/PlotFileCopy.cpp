@@ -1,39 +1,32 @@
 #include "plot/PlotFileCopy.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "plot/PlotOutputFile.h"
 
-bool copyPlotFile(const QString& from, const QString& to, QString* error) {
+#include <QFile>
+
+bool copyPlotFile(const QString& from, const QString& to, QString* error, bool syncToDisk) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = from + ": " + in.errorString();
-        return false;
-    }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = to + ": " + out.errorString();
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(from + ": " + in.errorString());
+    PlotOutputFile out(to);
+    if (!out.open())
+        return fail(out.errorString());
     char buf[1 << 16];
     for (;;) {
         const qint64 n = in.read(buf, sizeof buf);
         if (n == 0)
             break;
-        if (n < 0) {
-            if (error)
-                *error = from + ": " + in.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(buf, n) != n)
-            break;
+        if (n < 0)
+            return fail(from + ": " + in.errorString());
+        if (out.device().write(buf, n) != n)
+            return fail(to + ": " + out.device().errorString());
     }
-    if (!out.commit()) {
-        if (error)
-            *error = to + ": " + out.errorString();
-        return false;
-    }
+    if (!out.commit(syncToDisk))
+        return fail(out.errorString());
     return true;
 }

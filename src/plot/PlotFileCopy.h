@@ -4,5 +4,7 @@
 #include <QString>
 
 // Copies from into to, written beside to and renamed into place, so that to is either
-// untouched or complete. error (if given) names the file and the cause on failure.
-bool copyPlotFile(const QString& from, const QString& to, QString* error = nullptr);
+// untouched or complete; syncToDisk forces the copy to disk first (for a user's file).
+// error (if given) names the file and the cause on failure.
+bool copyPlotFile(const QString& from, const QString& to, QString* error = nullptr,
+                  bool syncToDisk = false);

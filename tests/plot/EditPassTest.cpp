@@ -258,7 +258,7 @@ TEST_F(EditPass, AFileThatCannotBeOpenedChangesNothing) {
     }
     EXPECT_FALSE(QFile::exists(missing));
     // No half-written file is left beside the targets.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(EditPass, AnEditCanRewriteItsOwnInput) {

@@ -41,7 +41,9 @@ protected:
         ASSERT_TRUE(writePlot(file, Plot));
         ASSERT_TRUE(writePlot(clip, Clip50));
     }
-    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList filesInDir() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     QTemporaryDir dir;
     const QString file = dir.filePath("plot.zpf");

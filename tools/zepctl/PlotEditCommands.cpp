@@ -171,7 +171,7 @@ int selectionEdit(Verb verb, const char* text, const QStringList& args) {
         return zepctl::ExitRefused;
     }
 
-    const EditRange range{S, E, *length, ScanChannels(a.file)};
+    const EditRange range{S, E, *length, ScanChannels(a.file), true};
     EditResult r;
     switch (verb) {
     case Verb::Copy:
@@ -237,8 +237,8 @@ int plotPasteCommand(const QStringList& args) {
                                          : PasteMode::OverSelection;
     if (*length == 0)
         mode = PasteMode::Replace;
-    const EditResult r =
-        plotPaste(mode, a.file, a.clipboard, a.file, {S, E, *length, ChannelMask(plot & clip)});
+    const EditResult r = plotPaste(mode, a.file, a.clipboard, a.file,
+                                   {S, E, *length, ChannelMask(plot & clip), true});
     if (!r.Done)
         return fileError(r.Error);
     printResult(r);

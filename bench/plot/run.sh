@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times every edit pass over a large plot file against cp of the same file, in the same run,
+# and reports each pass's peak resident memory.
+#   bench/plot/run.sh [RECORDS] [FOLDER]
+# RECORDS defaults to 100000000 (an 800 MB plot); FOLDER to build/bench-plot. The folder needs
+# about 3.2 times the plot's size free; with less, the plot is made as large as fits.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+records=${1:-100000000}
+folder=${2:-$here/build/bench-plot}
+bench=$here/build/bin/bench_plot
+reps=${BENCH_REPS:-3}
+[ -x "$bench" ] || "$here/scripts/build.sh" --target bench_plot
+mkdir -p "$folder"
+
+free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')
+fit=$(( free_kb * 1024 / 8 * 10 / 32 - 1000000 ))
+if [ "$records" -gt "$fit" ]; then
+    echo "Only $(( free_kb / 1024 )) MB free in $folder: using $fit records instead of $records."
+    records=$fit
+fi
+
+plot=$folder/plot.zpf
+clip=$folder/clip.tmp
+small=$folder/small-clip.tmp
+out=$folder/out.tmp
+"$bench" generate "$plot" "$records"
+# The paste passes take a clipboard of about 1 % of the plot.
+"$bench" generate "$small" $(( records / 100 ))
+cat "$plot" "$small" > /dev/null # both start from the page cache, as cp does
+
+measure() { # label command... ; prints "label seconds maxrss_kb"
+    local label=$1
+    shift
+    /usr/bin/time -f "$label %e %M" -o "$folder/time.txt" "$@" > /dev/null
+    cat "$folder/time.txt"
+}
+
+results=$folder/results.txt
+: > "$results"
+for rep in $(seq "$reps"); do
+    measure cp cp --reflink=never "$plot" "$out" >> "$results"
+    rm -f "$out"
+    for pass in copy cut delete crop; do
+        measure "$pass" "$bench" "$pass" "$plot" "$out" "$clip" >> "$results"
+        rm -f "$out" "$clip"
+    done
+    for pass in paste-before paste-after paste-over; do
+        measure "$pass" "$bench" "$pass" "$plot" "$out" "$small" >> "$results"
+        rm -f "$out"
+    done
+done
+
+echo "plot: $records records ($(( records * 8 / 1000000 )) MB), $reps runs each, median wall time"
+awk '
+    { t[$1] = t[$1] " " $2; if ($3 > m[$1]) m[$1] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    function median(list,   a, k, i, j, x) {
+        k = split(list, a, " ")
+        for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+        return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+    }
+    END {
+        base = median(t["cp"])
+        printf "%-13s %9s %9s %12s\n", "pass", "seconds", "x cp", "peak RSS MB"
+        for (i = 1; i <= n; i++) {
+            p = order[i]; s = median(t[p])
+            printf "%-13s %9.2f %9.2f %12.1f\n", p, s, s / base, m[p] / 1024
+        }
+    }' "$results"
+rm -f "$plot" "$small" "$clip" "$out" "$folder/time.txt"

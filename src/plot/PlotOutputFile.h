@@ -1,0 +1,35 @@
+#pragma once
+// An output written beside its target and renamed over it only when complete, so a crash or a
+// failure at any point leaves either the old file or the new one whole. Unlike QSaveFile, the
+// flush to disk is the caller's choice: working files, snapshots and the clipboard in the
+// temporary folder skip it (a large edit then costs what a plain copy costs), user files
+// take it.
+
+#include <QFile>
+#include <QString>
+
+class PlotOutputFile {
+public:
+    explicit PlotOutputFile(const QString& target);
+    ~PlotOutputFile(); // removes the part written unless committed
+    PlotOutputFile(const PlotOutputFile&) = delete;
+    PlotOutputFile& operator=(const PlotOutputFile&) = delete;
+
+    // Creates the file beside the target: the target's permissions when it exists, else the
+    // usual ones for a new file.
+    bool open();
+    QIODevice& device() { return file; }
+    QString target() const { return targetPath; }
+    // The target and the cause of the last failure.
+    QString errorString() const { return targetPath + ": " + error; }
+
+    // Renames the file over the target, first forcing its data to disk if syncToDisk.
+    bool commit(bool syncToDisk);
+    void discard();
+
+private:
+    QString targetPath;
+    QFile file;
+    QString error;
+    bool committed = false;
+};

@@ -1,0 +1,6 @@
+// The copy pass over arbitrary plots and parameters (see fuzz_plot_support.h).
+#include "fuzz_plot_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return plotfuzz::fuzzPass(plotfuzz::Pass::Copy, data, size);
+}

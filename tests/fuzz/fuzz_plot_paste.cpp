@@ -1,0 +1,6 @@
+// The paste pass over arbitrary plots and clipboards and parameters (see fuzz_plot_support.h).
+#include "fuzz_plot_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return plotfuzz::fuzzPass(plotfuzz::Pass::Paste, data, size);
+}

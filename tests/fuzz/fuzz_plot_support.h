@@ -1,0 +1,202 @@
+#pragma once
+// Shared by the plot fuzz targets: scratch files on a memory file system, the stream rules of
+// a well-formed plot, and the parameters of an edit pass taken from the fuzz input.
+
+#include "plot/EditPasses.h"
+#include "plot/PlotStream.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#define PLOT_FUZZ_CHECK(cond)                                                                      \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+namespace plotfuzz {
+
+// Passes write through rename-into-place files; on /dev/shm that costs no disk flushes.
+inline QString scratch(const char* name) {
+    static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/zeplink-fuzz-XXXXXX"
+                                                       : QDir::tempPath() + "/zeplink-fuzz-XXXXXX");
+    return dir.filePath(name);
+}
+
+inline void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    PLOT_FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    PLOT_FUZZ_CHECK(f.write(bytes) == bytes.size());
+}
+
+inline QByteArray get(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline std::vector<PlotRecord> records(const QByteArray& bytes) {
+    std::vector<PlotRecord> out;
+    for (qsizetype i = 0; i + PlotRecord::Size <= bytes.size(); i += PlotRecord::Size)
+        out.push_back(PlotRecord::fromBytes(bytes.constData() + i));
+    return out;
+}
+
+// True when the stream is a plot as the system writes it: ascending times, one record per
+// channel per group in channel order, the present channels at 0 and no others later, and a
+// final group holding every present channel.
+inline bool wellFormed(const std::vector<PlotRecord>& r) {
+    ChannelMask atZero = 0, seen = 0, last = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (r[i].Channel >= PlotChannelCount || r[i].Time < 0)
+            return false;
+        if (i > 0 && (r[i].Time < r[i - 1].Time ||
+                      (r[i].Time == r[i - 1].Time && r[i].Channel <= r[i - 1].Channel)))
+            return false;
+        if (i > 0 && r[i].Time != r[i - 1].Time)
+            last = 0;
+        if (r[i].Time == 0)
+            atZero |= channelBit(r[i].Channel);
+        seen |= channelBit(r[i].Channel);
+        last |= channelBit(r[i].Channel);
+    }
+    return seen == atZero && last == atZero;
+}
+
+inline quint32 u32(const uint8_t* p) {
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// A 16-byte header picks the parameters, the rest is the plot (and, for a paste, the
+// clipboard after the split point). Header byte 0 bit 0 set: S, E, the length and the
+// enabled channels are taken raw from the header, as no caller would pass them; clear: they
+// are made consistent with the plot the way the graph window and zepctl make them.
+struct PassInput {
+    bool raw = false;
+    int mode = 0; // header byte 0 bits 1-2, for a paste
+    QByteArray plot;
+    QByteArray clipboard;
+    EditRange range;
+};
+constexpr size_t HeaderSize = 16;
+
+inline bool parse(const uint8_t* data, size_t size, bool withClipboard, PassInput& in) {
+    if (size < HeaderSize)
+        return false;
+    in.raw = data[0] & 1;
+    in.mode = (data[0] >> 1) & 3;
+    const char* body = reinterpret_cast<const char*>(data + HeaderSize);
+    const size_t bodySize = size - HeaderSize;
+    size_t split = bodySize;
+    if (withClipboard) {
+        split = std::min<size_t>(bodySize, size_t(data[14]) | size_t(data[15]) << 8);
+        in.clipboard = QByteArray(body + split, qsizetype(bodySize - split));
+    }
+    in.plot = QByteArray(body, qsizetype(split));
+    if (in.raw) {
+        in.range = {qint32(u32(data + 2)), qint32(u32(data + 6)), qint32(u32(data + 10)),
+                    ChannelMask(data[1])};
+    }
+    return true;
+}
+
+// Consistent S and E inside [0, length]; false when the plot has no room for a selection.
+inline bool consistentSelection(const uint8_t* data, qint64 length, EditRange& range) {
+    if (length <= 0)
+        return false;
+    range.Start = qint64(u32(data + 2) % quint64(length));
+    range.End = range.Start + 1 + qint64(u32(data + 6) % quint64(length - range.Start));
+    range.Length = length;
+    return true;
+}
+
+enum class Pass { Copy, Cut, Delete, Crop, Paste };
+
+inline qint32 lastTime(const std::vector<PlotRecord>& r) {
+    return r.empty() ? 0 : r.back().Time;
+}
+
+// Runs one pass over the input. Always: it succeeds on readable files and its outputs stay
+// within a few synthetic groups of what a group-by-group copy of the inputs could give. For
+// well-formed inputs with consistent parameters: the outputs are well-formed too and the
+// length reported is the output's.
+inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
+    PassInput in;
+    if (!parse(data, size, pass == Pass::Paste, in))
+        return 0;
+    const QString plot = scratch("plot"), clip = scratch("clip"), out = scratch("out");
+    put(plot, in.plot);
+    QFile::remove(out);
+    if (pass == Pass::Paste)
+        put(clip, in.clipboard);
+    else
+        QFile::remove(clip);
+    const auto plotRecords = records(in.plot), clipRecords = records(in.clipboard);
+
+    EditRange range = in.range;
+    PasteMode mode = PasteMode(in.mode);
+    if (!in.raw) {
+        range.Enabled = ScanChannels(plot);
+        const qint32 length = readPlotLength(plot);
+        if (pass == Pass::Paste) {
+            range.Enabled &= ScanChannels(clip);
+            range.Length = length;
+            if (length == 0)
+                mode = PasteMode::Replace;
+            else if (mode == PasteMode::Replace)
+                mode = PasteMode::AfterEnd;
+            if (!consistentSelection(data, length, range) && mode == PasteMode::OverSelection)
+                return 0;
+        } else if (!consistentSelection(data, length, range)) {
+            return 0;
+        }
+    }
+
+    EditResult r;
+    switch (pass) {
+    case Pass::Copy:
+        r = plotCopy(plot, clip, range);
+        break;
+    case Pass::Cut:
+        r = plotCut(plot, out, clip, range);
+        break;
+    case Pass::Delete:
+        r = plotDelete(plot, out, range);
+        break;
+    case Pass::Crop:
+        r = plotCrop(plot, out, range);
+        break;
+    case Pass::Paste:
+        r = plotPaste(mode, plot, clip, out, range);
+        break;
+    }
+    PLOT_FUZZ_CHECK(r.Done);
+
+    const auto outRecords = records(get(out)), clipOut = records(get(clip));
+    const size_t bound = 8 * (plotRecords.size() + clipRecords.size() + 3);
+    PLOT_FUZZ_CHECK(outRecords.size() <= bound && clipOut.size() <= bound);
+    if (pass == Pass::Paste && mode == PasteMode::Replace)
+        PLOT_FUZZ_CHECK(get(out) == in.clipboard);
+
+    const bool checkShape =
+        !in.raw && wellFormed(plotRecords) && (pass != Pass::Paste || wellFormed(clipRecords));
+    if (checkShape) {
+        if (pass == Pass::Copy || pass == Pass::Cut)
+            PLOT_FUZZ_CHECK(wellFormed(clipOut) && lastTime(clipOut) == range.End - range.Start);
+        if (pass != Pass::Copy)
+            PLOT_FUZZ_CHECK(wellFormed(outRecords));
+        PLOT_FUZZ_CHECK(r.Length == lastTime(pass == Pass::Copy ? clipOut : outRecords));
+    }
+    return 0;
+}
+
+} // namespace plotfuzz
