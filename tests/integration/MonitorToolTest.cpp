@@ -228,12 +228,17 @@ TEST(MonitorTool, DeviceErrorsNameDeviceAndCause) {
     };
     QList<Row> rows{{dir.filePath("missing"), "no such device"},
                     {plainFile, "not a serial device"}};
-    SimProcess sim({"--interval", "500"});
-    ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+    // Permissions and exclusive opens do not stop root, so these rows need an ordinary user.
+    SimProcess lockedOut({"--interval", "500"});
+    SimProcess taken({"--interval", "500"});
+    ASSERT_TRUE(lockedOut.running() && taken.running());
+    std::unique_ptr<LinkedMonitor> holder;
     if (::geteuid() != 0) {
-        // Permissions do not stop root, so this row needs an ordinary user.
-        QFile::setPermissions(sim.device, QFileDevice::Permissions());
-        rows.append({sim.device, "dialout"});
+        QFile::setPermissions(lockedOut.device, QFileDevice::Permissions());
+        rows.append({lockedOut.device, "dialout"});
+        holder = std::make_unique<LinkedMonitor>(taken.device);
+        ASSERT_TRUE(holder->isOpen()) << qPrintable(holder->openError);
+        rows.append({taken.device, "busy"});
     }
     for (const Row& row : rows) {
         const ToolResult r = runZepctl(monitorArgs(row.device, {"firmware"}));
