@@ -78,6 +78,8 @@ void TKestrelLink::OpenPort() {
     }
     ReaderThread = new TRead(this, portLayer.get(), ++readerGeneration);
     ReaderThread->start(QThread::HighPriority);
+    // The reader clears the queues before it waits; a command sent before that would be lost.
+    ReaderThread->waitUntilPurged();
 }
 
 void TKestrelLink::ClosePort() {
@@ -89,8 +91,14 @@ void TKestrelLink::ClosePort() {
         closeQuietly();
         return;
     }
-    if (!portLayer->purge())
+    if (!portLayer->purge()) {
+        if (portLayer->hungUp()) {
+            // Pulled out while the reader was being stopped: as quiet as a hang-up it saw.
+            closeQuietly();
+            return;
+        }
         throw ECloseCommError(QStringLiteral("Error clearing Buffers!"));
+    }
     if (!portLayer->restoreTimeouts())
         throw ECloseCommError(QStringLiteral("Error setting timeouts!"));
     if (!portLayer->close())
@@ -265,7 +273,10 @@ void TRead::Stop() {
 
 void TRead::run() {
     const QString purgeFailed = QStringLiteral("Error clearing Buffers");
-    if (!PortHandle->purge())
+    const bool purged = PortHandle->purge();
+    // Released before any hand-over: OpenPort waits for it on the main thread.
+    purgeDone.release();
+    if (!purged)
         link->handOver(TKestrelLink::HandOver::Message, 0, purgeFailed);
     bool lost = false;
     while (!stopping) {

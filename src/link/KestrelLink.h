@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 
 #include <QObject>
+#include <QSemaphore>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
@@ -162,6 +163,8 @@ public:
     ~TRead() override;
     // Signals WakeEvent and asks the thread to end.
     void Stop();
+    // Blocks until the thread has cleared the port's queues at its start.
+    void waitUntilPurged() { purgeDone.acquire(); }
 
 protected:
     void run() override;
@@ -173,4 +176,5 @@ private:
     int WakeEvent = -1;
     uint32_t EventMask = 0;
     std::atomic<bool> stopping{false};
+    QSemaphore purgeDone;
 };

@@ -29,7 +29,13 @@ bool SettingsList::saveToFile(const QString& path) const {
     for (const QString& line : list)
         out << line << '\n';
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    // QSaveFile buffers; a write that fails for lack of space shows only in an explicit flush,
+    // and commit() would otherwise put the cut-off file in place of the good one.
+    if (out.status() != QTextStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 int SettingsList::indexOf(const QString& key) const {

@@ -191,7 +191,12 @@ public:
     bool purge() override {
         std::lock_guard lock(pushbackLock);
         hasPushback = false;
-        return ::tcflush(fd, TCIOFLUSH) == 0;
+        if (::tcflush(fd, TCIOFLUSH) == 0)
+            return true;
+        // An adapter pulled out while nobody was waiting on it shows here first.
+        if (errno == EIO || errno == ENXIO || errno == ENODEV)
+            hung = true;
+        return false;
     }
 
     bool close() override {

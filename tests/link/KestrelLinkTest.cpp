@@ -51,8 +51,9 @@ struct FakeLink {
     void open() {
         const int purged = port->purgeCount();
         link.OpenPort();
-        // The reader purges the port as it starts; bytes fed before that would be lost.
-        EXPECT_TRUE(waitUntil([&] { return port->purgeCount() > purged; }));
+        // The reader purges the port as it starts; OpenPort returns only after that, so a
+        // command sent at once is never thrown away.
+        EXPECT_EQ(port->purgeCount(), purged + 1);
     }
     ~FakeLink() {
         if (link.isPortOpen()) {

@@ -19,7 +19,7 @@ struct FakeMonitor {
     void open(int portNumber = 1) {
         const int purged = port->purgeCount();
         zep.OpenLink(portNumber);
-        EXPECT_TRUE(waitUntil([&] { return port->purgeCount() > purged; }));
+        EXPECT_EQ(port->purgeCount(), purged + 1);
     }
     void decode(uint8_t code, std::initializer_list<uint8_t> payload) {
         zep.DecodeMessage(&zep, monitorMessage(code, payload));

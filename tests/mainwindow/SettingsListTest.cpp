@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "mainwindow/SettingsList.h"
 
 #include <QFile>
@@ -37,4 +38,23 @@ TEST(SettingsList, SaveIntoMissingFolderFailsAndLeavesNothing) {
     s.setValue("a", "1");
     EXPECT_FALSE(s.saveToFile(dir.filePath("no/such/ZEPLink.ini")));
     EXPECT_FALSE(QFile::exists(dir.filePath("no/such/ZEPLink.ini")));
+}
+
+TEST(SettingsList, FailedWriteOnAFullDiskKeepsTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZEPLink.ini");
+    SettingsList old;
+    old.setValue("System speed", "3");
+    ASSERT_TRUE(old.saveToFile(path));
+
+    SettingsList big;
+    for (int i = 0; i < 25; ++i)
+        big.setValue(QString("Opened last %1").arg(i), "<" + QString(40, 'x') + ">");
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(big.saveToFile(path));
+    }
+    SettingsList reread;
+    ASSERT_TRUE(reread.loadFromFile(path));
+    EXPECT_EQ(reread.lines(), old.lines());
 }

@@ -63,6 +63,22 @@ TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
     EXPECT_EQ(again->Readings->find(ReadingKind::Temperature)->position(), QPoint(320, 200));
 }
 
+TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
+    // The default as delivered (the copy in the build tree is the user's own by now).
+    ASSERT_TRUE(QFile::copy(QDir(sourceDir()).filePath("data/ZEPLink.ini"),
+                            folder.filePath("ZEPLink.ini")));
+    auto main = create();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
+    EXPECT_FALSE(main->ZEP60->LinkOpen) << "no port chosen yet";
+    EXPECT_EQ(QRect(main->pos(), main->size()), QRect(209, 259, 870, 620));
+    EXPECT_TRUE(main->AutoPowerOn);
+    EXPECT_GE(main->PrintAreaBorder, 1);
+    EXPECT_LE(main->PrintAreaBorder, 40);
+    EXPECT_EQ(main->Settings.value("Communication port"), "0");
+    EXPECT_EQ(main->Settings.value("COM1 device"), "/dev/ttyUSB0");
+}
+
 TEST_F(Startup, EntriesThatDoNotReadAreSkippedAndTheOthersOpen) {
     writeIni(baseIni() + QStringList{"Opened reading 0=9 10 10", "Opened reading 1=2 x 10",
                                      "Opened reading 2=3 50 60", "Opened reading 4=5 0 0"});

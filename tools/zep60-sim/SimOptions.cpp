@@ -21,7 +21,7 @@ QString usageText() {
         "  --garbage            random bytes and stray start bytes between frames\n"
         "  --split              write every frame in several pieces with small pauses\n"
         "  --silence-after N    stop sending anything after N seconds\n"
-        "  --seed N             seed for the faults and the model's noise\n"
+        "  --seed N             seed for the injected faults (repeatable runs)\n"
         "  --log FILE           write what is sent and received as JSON lines\n"
         "  --verbose            report commands and peers on standard error\n");
 }

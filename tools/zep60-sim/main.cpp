@@ -79,8 +79,15 @@ int main(int argc, char** argv) {
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        // A simulator started in the background of a script inherits SIGINT ignored: it is
+        // left so, and the script stops it after the programs that use it (Ctrl+C at the
+        // terminal would otherwise take the device away from under them).
+        struct sigaction old {};
+        if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(s, &sa, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);
 
     sim::PseudoTerminal pty;

@@ -1,0 +1,278 @@
+// zepctl monitor: live readings, settings, history and firmware of a monitor on a serial
+// device, for people at a terminal and for scripts.
+
+#include "MonitorFormat.h"
+#include "MonitorSession.h"
+#include "ZepctlCommand.h"
+
+#include "link/CommonRoutines.h"
+#include "link/SettingsCodec.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace zepctl {
+namespace {
+
+const char* const kUsage = "zepctl monitor --device PATH watch [--count N] [--json] [--timeout S]\n"
+                           "zepctl monitor --device PATH settings [--json]\n"
+                           "zepctl monitor --device PATH settings set Field=Text [Field=Text ...]\n"
+                           "zepctl monitor --device PATH history [--json]\n"
+                           "zepctl monitor --device PATH firmware";
+
+// Readings arrive once a second; a monitor that stays silent this long with --count is
+// taken as gone.
+constexpr int kDefaultCountTimeoutS = 10;
+// The monitor is given this long to store a new settings record before it is read back.
+constexpr int kStoreSettleMs = 150;
+
+int usageError(const QString& text) {
+    printError(text);
+    std::fprintf(stderr, "usage:\n%s\n", kUsage);
+    return ExitUsage;
+}
+
+void printLine(const QString& line) {
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// A whole number from min on, or nothing.
+std::optional<int> wholeNumber(const QString& text, int min) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < min)
+        return std::nullopt;
+    return n;
+}
+
+int watch(MonitorSession& session, const QStringList& args) {
+    bool json = false;
+    int count = -1;
+    int timeoutS = -1;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
+            const auto n = wholeNumber(args[i + 1], 1);
+            if (!n)
+                return usageError(QString("%1 needs a whole number from 1 on, not '%2'")
+                                      .arg(args[i], args[i + 1]));
+            (args[i] == "--count" ? count : timeoutS) = *n;
+            ++i;
+        } else {
+            return usageError(QString("watch: unexpected '%1'").arg(args[i]));
+        }
+    }
+    if (timeoutS < 0 && count > 0)
+        timeoutS = kDefaultCountTimeoutS;
+    if (!session.open())
+        return ExitIoError;
+    session.catchInterrupts();
+
+    TZEP60& zep = session.monitor();
+    int printed = 0;
+    bool silent = false;
+    QTimer silence; // restarted by every status message
+    silence.setSingleShot(true);
+    silence.setInterval(timeoutS > 0 ? timeoutS * 1000 : 2500);
+    QObject::connect(&silence, &QTimer::timeout, [&] {
+        if (timeoutS > 0) {
+            silent = true;
+            session.stop();
+        } else if (!silent) {
+            // Without a time limit the watch goes on; say once why nothing scrolls.
+            silent = true;
+            printError(session.device() + ": no readings from the monitor (still waiting)");
+        }
+    });
+    zep.OnUpdate = [&](QObject*) {
+        if (count > 0 && printed >= count)
+            return;
+        printLine(json ? readingsJson(zep.values(), zep.MonitorPresent)
+                       : readingsLine(zep.values()));
+        ++printed;
+        if (silent && timeoutS < 0)
+            printError(session.device() + ": readings are back");
+        silent = false;
+        silence.start();
+    };
+    silence.start();
+    const auto result = session.waitUntil([&] { return count > 0 && printed >= count; }, -1);
+    zep.OnUpdate = nullptr;
+    switch (result) {
+    case MonitorSession::Wait::Done:
+    case MonitorSession::Wait::Interrupted:
+        return ExitOk;
+    case MonitorSession::Wait::Lost:
+        return session.failure(result, "");
+    case MonitorSession::Wait::TimedOut:
+        break;
+    }
+    printError(
+        QString("%1: no readings from the monitor for %2 s").arg(session.device()).arg(timeoutS));
+    return ExitRefused;
+}
+
+// Asks for the settings record; prints the failure and returns its exit code when none came.
+std::optional<int> readSettings(MonitorSession& session) {
+    TZEP60& zep = session.monitor();
+    const auto result =
+        session.request(&TZEP60::FunctionDumpReceived, [&] { zep.GetFunctionDump(); });
+    if (result == MonitorSession::Wait::Done)
+        return std::nullopt;
+    return session.failure(result, "settings");
+}
+
+int setSettings(MonitorSession& session, const QStringList& assignments) {
+    if (assignments.isEmpty())
+        return usageError("settings set needs at least one Field=Text");
+    QList<QPair<SettingsField, QString>> entries;
+    for (const QString& a : assignments) {
+        const int eq = a.indexOf('=');
+        const auto field = eq > 0 ? settingsFieldFromName(a.left(eq)) : std::nullopt;
+        if (eq <= 0)
+            return usageError(QString("'%1' is not Field=Text").arg(a));
+        if (!field)
+            return usageError(QString("'%1' is no settings field").arg(a.left(eq)));
+        entries.append({*field, a.mid(eq + 1)});
+    }
+
+    if (!session.open())
+        return ExitIoError;
+    if (const auto failed = readSettings(session))
+        return *failed;
+    TZEP60& zep = session.monitor();
+    const TFunctionDump before = zep.FunctionDump;
+    TFunctionDump record = before;
+    // As in the setup dialog: a record that offers no reading offers all of them.
+    record.DisplayParameters = effectiveDisplayParameters(record);
+    for (const auto& [field, text] : entries) {
+        try {
+            if (!applyEntry(field, text, record))
+                return usageError(QString("%1: '%2' is not a value this field takes")
+                                      .arg(settingsFieldName(field), text));
+        } catch (const EConvertError& e) {
+            return usageError(QString("%1: %2").arg(settingsFieldName(field), e.message()));
+        }
+    }
+    if (!alarmLevelsInOrder(record)) {
+        printError(alarmOrderMessage());
+        return ExitUsage;
+    }
+
+    zep.SetFunctionDump(record);
+    auto result = session.waitUntil([] { return false; }, kStoreSettleMs);
+    if (result == MonitorSession::Wait::Lost)
+        return session.failure(result, "");
+    if (const auto failed = readSettings(session))
+        return *failed;
+    if (!SameSettings(zep.FunctionDump, record)) {
+        printError(session.device() + ": verification failed" +
+                   (zep.SuperLockActive ? " (the monitor's super lock is on)" : ""));
+        return ExitRefused;
+    }
+    // The lines that are new: every field given, and every one whose text changed with them
+    // (a prescaler change moves the voltages).
+    const QStringList old = settingsLines(before);
+    const QStringList now = settingsLines(zep.FunctionDump);
+    for (int i = 0; i < now.size(); ++i) {
+        const bool given = std::any_of(entries.begin(), entries.end(),
+                                       [i](const auto& e) { return int(e.first) == i; });
+        if (given || now[i] != old[i])
+            printLine(now[i]);
+    }
+    return ExitOk;
+}
+
+int settings(MonitorSession& session, const QStringList& args) {
+    if (!args.isEmpty() && args.first() == "set")
+        return setSettings(session, args.mid(1));
+    const bool json = args == QStringList{"--json"};
+    if (!args.isEmpty() && !json)
+        return usageError(QString("settings: unexpected '%1'").arg(args.join(' ')));
+    if (!session.open())
+        return ExitIoError;
+    if (const auto failed = readSettings(session))
+        return *failed;
+    if (json)
+        printLine(settingsJson(session.monitor().FunctionDump));
+    else
+        for (const QString& line : settingsLines(session.monitor().FunctionDump))
+            printLine(line);
+    return ExitOk;
+}
+
+int history(MonitorSession& session, const QStringList& args) {
+    const bool json = args == QStringList{"--json"};
+    if (!args.isEmpty() && !json)
+        return usageError(QString("history: unexpected '%1'").arg(args.join(' ')));
+    if (!session.open())
+        return ExitIoError;
+    TZEP60& zep = session.monitor();
+    const auto result =
+        session.request(&TZEP60::HistoryDumpReceived, [&] { zep.GetHistoryDump(); });
+    if (result != MonitorSession::Wait::Done)
+        return session.failure(result, "history");
+    if (json)
+        printLine(historyJson(zep.HistoryDump));
+    else
+        for (const QString& line : historyLines(zep.HistoryDump))
+            printLine(line);
+    return ExitOk;
+}
+
+int firmware(MonitorSession& session, const QStringList& args) {
+    if (!args.isEmpty())
+        return usageError(QString("firmware: unexpected '%1'").arg(args.join(' ')));
+    if (!session.open())
+        return ExitIoError;
+    TZEP60& zep = session.monitor();
+    const auto result =
+        session.request(&TZEP60::FirmwareVersionReceived, [&] { zep.GetFirmwareVersion(); });
+    if (result != MonitorSession::Wait::Done)
+        return session.failure(result, "firmware version");
+    printLine(FormatFixed(zep.FirmwareVersion, 2));
+    return ExitOk;
+}
+
+int monitorCommand(const QStringList& all) {
+    QString device;
+    QStringList args;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i] == "--device") {
+            if (i + 1 >= all.size())
+                return usageError("--device needs a path");
+            device = all[++i];
+        } else if (all[i].startsWith("--device=")) {
+            device = all[i].mid(9);
+        } else if (all[i] == "--help" || all[i] == "-h") {
+            std::printf("%s\n", kUsage);
+            return ExitOk;
+        } else {
+            args << all[i];
+        }
+    }
+    if (args.isEmpty())
+        return usageError("monitor needs a command: watch, settings, history or firmware");
+    if (device.isEmpty())
+        return usageError("monitor needs --device PATH");
+    const QString verb = args.takeFirst();
+    using Verb = int (*)(MonitorSession&, const QStringList&);
+    Verb run = verb == "watch"      ? &watch
+               : verb == "settings" ? &settings
+               : verb == "history"  ? &history
+               : verb == "firmware" ? &firmware
+                                    : nullptr;
+    if (!run)
+        return usageError(QString("unknown monitor command '%1'").arg(verb));
+    MonitorSession session(device);
+    return run(session, args);
+}
+
+const ZepctlCommand reg("monitor", kUsage, &monitorCommand);
+
+} // namespace
+} // namespace zepctl

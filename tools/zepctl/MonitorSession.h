@@ -1,0 +1,67 @@
+#pragma once
+// One zepctl conversation with a monitor: opens the device through the monitor component,
+// waits for answers while the event loop serves the link's reader, and turns a hang-up or an
+// interrupt into an end of the wait instead of a hang.
+
+#include "link/ZEP60.h"
+#include "platform/MessageBox.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+class QSocketNotifier;
+
+namespace zepctl {
+
+class MonitorSession {
+public:
+    enum class Wait { Done, TimedOut, Lost, Interrupted };
+
+    explicit MonitorSession(const QString& device);
+    ~MonitorSession();
+    MonitorSession(const MonitorSession&) = delete;
+    MonitorSession& operator=(const MonitorSession&) = delete;
+
+    // Opens the device; on failure prints one line naming the device and the cause.
+    bool open();
+    TZEP60& monitor() { return zep; }
+    const QString& device() const { return path; }
+
+    // Makes SIGINT and SIGTERM end the current wait with Interrupted.
+    void catchInterrupts();
+
+    // Processes events until done() holds (checked after every message), the time runs out
+    // (timeoutMs < 0: no limit), the device hangs up or the user interrupts.
+    Wait waitUntil(const std::function<bool()>& done, int timeoutMs);
+    // Clears the received flag, sends the request and waits for the flag: the way every
+    // configuration command of the program waits for its answer.
+    Wait request(bool TZEP60::*received, const std::function<void()>& send,
+                 int timeoutMs = AnswerTimeoutMs);
+    // Ends the current wait as if its time had run out.
+    void stop();
+
+    // Prints the line for a wait that ended without an answer and returns the exit code.
+    int failure(Wait result, const QString& what);
+
+    // The main window gives the monitor ten retry ticks of 100 ms to answer a request.
+    static constexpr int AnswerTimeoutMs = 1100;
+    // Time the link's reader gets to start (and clear the port) before the first command.
+    static constexpr int ReaderStartMs = 150;
+
+private:
+    QString path;
+    TZEP60 zep;
+    std::function<bool()> doneCheck;
+    QEventLoop* loop = nullptr;
+    bool lost = false;
+    bool interrupted = false;
+    std::unique_ptr<QSocketNotifier> interruptNotifier;
+    MessageBoxHandler previousHandler;
+};
+
+// Prints "zepctl: " and the text as one line on standard error.
+void printError(const QString& text);
+
+} // namespace zepctl
