@@ -1,7 +1,10 @@
 #include "plot/EditPasses.h"
 
+#include "plot/GroupCursor.h"
 #include "plot/PlotOutputFile.h"
 #include <QFile>
+#include <algorithm>
+#include <bit>
 
 #include <limits>
 #include <memory>
@@ -9,44 +12,11 @@
 
 namespace {
 
-constexpr qint64 EndOfStream = std::numeric_limits<qint64>::max();
+using plotpass::EndOfStream;
+using plotpass::GroupCursor;
+using plotpass::Target;
 
-// Walks a stream group by group. t is the current group's time, EndOfStream once the stream
-// is used up; cur then keeps the final held state, so loops of the form "while t < T" end.
-class GroupCursor {
-public:
-    explicit GroupCursor(PlotChunkReader& reader) : in(reader) {
-        read();
-        prev = cur;
-    }
-    void advance() {
-        prev = cur;
-        read();
-    }
-    // The values held at time T: the group at T itself, or else the state before the first
-    // group after T.
-    bool heldIsCur(qint64 T) const { return t == T; }
-    const PlotGroup& held(qint64 T) const { return heldIsCur(T) ? cur : prev; }
-
-    qint64 t = EndOfStream;
-    PlotGroup cur;
-    PlotGroup prev;
-
-private:
-    void read() {
-        if (!more) {
-            t = EndOfStream;
-            cur.Count = 0;
-            return;
-        }
-        qint32 groupTime = 0;
-        more = ReadGroup(in, cur, groupTime);
-        t = cur.Count > 0 ? groupTime : EndOfStream;
-    }
-
-    PlotChunkReader& in;
-    bool more = true;
-};
+PassTuning tuning;
 
 // The files of one pass: inputs read through chunk readers, outputs written beside their
 // targets and committed together at the end.
@@ -60,7 +30,7 @@ public:
             error = path + ": " + f->errorString();
             return nullptr;
         }
-        readers.push_back(std::make_unique<PlotChunkReader>(*f));
+        readers.push_back(std::make_unique<PlotChunkReader>(*f, tuning.BufferRecords));
         inputs.push_back(std::move(f));
         return readers.back().get();
     }
@@ -73,7 +43,7 @@ public:
             error = f->errorString();
             return nullptr;
         }
-        writers.push_back(std::make_unique<PlotChunkWriter>(f->device()));
+        writers.push_back(std::make_unique<PlotChunkWriter>(f->device(), tuning.BufferRecords));
         outputs.push_back(std::move(f));
         return writers.back().get();
     }
@@ -118,16 +88,6 @@ private:
     std::vector<std::unique_ptr<PlotChunkWriter>> writers;
 };
 
-// One output of a write: where to, and shifted by how much.
-struct Target {
-    PlotChunkWriter* out;
-    qint64 shift;
-};
-
-void writeCur(const GroupCursor& c, Target to, ChannelMask enabled) {
-    WriteGroup(*to.out, c.cur, qint32(c.t), to.shift, enabled);
-}
-
 // Writes the values held at T to every target, then steps past the group at T if that was
 // where they came from (the values held at T stay the same after that step).
 void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets,
@@ -143,13 +103,9 @@ void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets,
 
 // Writes every group of a stream shifted; returns the time of the last group (0 if none).
 qint64 writeAll(PlotChunkReader& in, Target to, ChannelMask enabled) {
-    GroupCursor c(in);
-    qint64 last = 0;
-    for (; c.t != EndOfStream; c.advance()) {
-        writeCur(c, to, enabled);
-        last = c.t;
-    }
-    return last;
+    GroupCursor c(in, tuning.Bulk);
+    c.copyBefore(EndOfStream, to, enabled);
+    return c.lastGroupTime;
 }
 
 // Shared by Cut and Delete; clip is null for Delete.
@@ -165,30 +121,23 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
     const qint64 S = range.Start, E = range.End, len = range.Length;
     const ChannelMask en = range.Enabled;
     const qint64 k = S > 0 ? E - S - 1 : E;
-    GroupCursor c(*in);
-    while (c.t < S) {
-        writeCur(c, {work, 0}, en);
-        c.advance();
-    }
+    GroupCursor c(*in, tuning.Bulk);
+    c.copyBefore(S, {work, 0}, en);
     if (S > 0) {
         if (clip)
             writeHeld(c, S, {{work, 0}, {clip, -S}}, en);
         else
             writeHeld(c, S, {{work, 0}}, en);
     }
-    while (c.t < E) {
-        if (clip)
-            writeCur(c, {clip, -S}, en);
-        c.advance();
-    }
+    if (clip)
+        c.copyBefore(E, {clip, -S}, en);
+    else
+        c.skipBefore(E);
     if (clip)
         writeHeld(c, E, {{clip, -S}}, en);
     if (E < len) {
         writeHeld(c, E, {{work, -k}}, en);
-        while (c.t < len) {
-            writeCur(c, {work, -k}, en);
-            c.advance();
-        }
+        c.copyBefore(len, {work, -k}, en);
         const qint32 at = qint32(len);
         WriteGroup(*work, c.cur.heldAt(at), at, -k, en);
     }
@@ -208,15 +157,11 @@ EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRan
 
     const qint64 S = range.Start, E = range.End;
     const ChannelMask en = range.Enabled;
-    GroupCursor c(*in);
-    while (c.t < S)
-        c.advance();
+    GroupCursor c(*in, tuning.Bulk);
+    c.skipBefore(S);
     if (S > 0)
         writeHeld(c, S, {{clip, -S}}, en);
-    while (c.t < E) {
-        writeCur(c, {clip, -S}, en);
-        c.advance();
-    }
+    c.copyBefore(E, {clip, -S}, en);
     writeHeld(c, E, {{clip, -S}}, en);
     EditResult result;
     result.Length = clip->lastRecordTime();
@@ -241,14 +186,10 @@ EditResult plotCrop(const QString& input, const QString& output, const EditRange
 
     const qint64 S = range.Start, E = range.End;
     const ChannelMask en = range.Enabled;
-    GroupCursor c(*in);
-    while (c.t < S)
-        c.advance();
+    GroupCursor c(*in, tuning.Bulk);
+    c.skipBefore(S);
     writeHeld(c, S, {{work, -S}}, en);
-    while (c.t < E) {
-        writeCur(c, {work, -S}, en);
-        c.advance();
-    }
+    c.copyBefore(E, {work, -S}, en);
     writeHeld(c, E, {{work, -S}}, en);
     EditResult result;
     result.Length = work->lastRecordTime();
@@ -306,25 +247,18 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         break;
     }
     case PasteMode::OverSelection: {
-        GroupCursor c(*in);
-        while (c.t < S - 1) {
-            writeCur(c, {work, 0}, en);
-            c.advance();
-        }
+        GroupCursor c(*in, tuning.Bulk);
+        c.copyBefore(S - 1, {work, 0}, en);
         if (S > 0)
             writeHeld(c, S - 1, {{work, 0}}, en);
         const qint64 m = writeAll(*clip, {work, S}, en);
         result.SelectionStart = S;
         result.SelectionEnd = S + m;
         if (E + 1 < len) {
-            while (c.t < E + 1)
-                c.advance();
+            c.skipBefore(E + 1);
             const qint64 d2 = S + m - E;
             writeHeld(c, E + 1, {{work, d2}}, en);
-            while (c.t < len) {
-                writeCur(c, {work, d2}, en);
-                c.advance();
-            }
+            c.copyBefore(len, {work, d2}, en);
             const qint32 at = qint32(len);
             WriteGroup(*work, c.cur.heldAt(at), at, d2, en);
         }
@@ -335,6 +269,13 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
     }
     result.Length = work->lastRecordTime();
     return files.finish(result, range.SyncToDisk);
+}
+
+void setPassTuning(const PassTuning& t) {
+    tuning = t;
+}
+PassTuning passTuning() {
+    return tuning;
 }
 
 PasteCheck checkPasteChannels(ChannelMask plot, ChannelMask clipboard) {

@@ -52,6 +52,16 @@ enum class PasteMode { Replace, BeforeStart, AfterEnd, OverSelection };
 EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboard,
                      const QString& output, const EditRange& range);
 
+// For tests and fuzzing: the records the passes move per read and per write, and whether runs
+// of well-formed groups take the word-at-a-time path (off: every group goes the plain
+// group-by-group way; the two must give the same bytes).
+struct PassTuning {
+    int BufferRecords = PlotPassRecords;
+    bool Bulk = true;
+};
+void setPassTuning(const PassTuning& tuning);
+PassTuning passTuning();
+
 // The channel check that comes before a paste.
 enum class PasteCheck { NoCommonChannels, NonCommonLost, Ok };
 PasteCheck checkPasteChannels(ChannelMask plot, ChannelMask clipboard);

@@ -13,30 +13,15 @@ QString plotChannelName(int channel) {
     return QString::fromLatin1(names[channel]);
 }
 
-PlotRecord PlotRecord::fromBytes(const char* p) {
-    PlotRecord r;
-    r.Time = qFromLittleEndian<qint32>(p);
-    r.Channel = quint8(p[4]);
-    r.Reserved = quint8(p[5]);
-    r.Value = qFromLittleEndian<quint16>(p + 6);
-    return r;
-}
-
-void PlotRecord::toBytes(char* p) const {
-    qToLittleEndian<qint32>(Time, p);
-    p[4] = char(Channel);
-    p[5] = char(Reserved);
-    qToLittleEndian<quint16>(Value, p + 6);
-}
-
 bool PlotChunkReader::fill() {
     if (atEnd)
         return false;
     // Short reads (pipes, slow devices) are topped up so that records stay aligned; only the
     // end of the stream leaves a part record, which is dropped.
+    const qint64 size = qint64(buf.size());
     qint64 have = 0;
-    while (have < PlotChunkBytes) {
-        const qint64 n = dev.read(buf.data() + have, PlotChunkBytes - have);
+    while (have < size) {
+        const qint64 n = dev.read(buf.data() + have, size - have);
         if (n < 0)
             readError = true;
         if (n <= 0) {
@@ -59,31 +44,11 @@ void PlotChunkWriter::writeChunk() {
     used = 0;
 }
 
-bool ReadGroup(PlotChunkReader& in, PlotGroup& group, qint32& groupTime) {
-    group.Count = 0;
-    for (;;) {
-        const PlotRecord* r = in.peek();
-        if (!r)
-            return false;
-        if (r->Channel >= PlotChannelCount) {
-            in.take();
-            continue;
-        }
-        if (group.Count == 0)
-            groupTime = r->Time;
-        else if (r->Time != groupTime)
-            return true;
-        group.Slots[r->Channel] = *r;
-        ++group.Count;
-        in.take();
-    }
-}
-
 void WriteGroup(PlotChunkWriter& out, const PlotGroup& group, qint32 groupTime, qint64 shift,
                 ChannelMask enabled) {
     for (int c = 0; c < PlotChannelCount; ++c) {
         const PlotRecord& slot = group.Slots[c];
-        if (slot.Time != groupTime || !(enabled & channelBit(c)))
+        if (slot.Time != groupTime || !(enabled & group.Filled & channelBit(c)))
             continue;
         PlotRecord r = slot;
         r.Time = qint32(quint32(qint64(slot.Time) + shift));

@@ -34,7 +34,6 @@ private:
 
 struct Groups {
     std::vector<std::pair<qint32, PlotGroup>> list;
-    qint64 stored = 0;
 };
 
 Groups readGroups(QIODevice& dev) {
@@ -51,7 +50,6 @@ Groups readGroups(QIODevice& dev) {
         }
         if (!g.list.empty())
             PLOT_FUZZ_CHECK(g.list.back().first != t);
-        g.stored += group.Count;
         g.list.emplace_back(t, group);
     }
     return g;
@@ -62,26 +60,37 @@ Groups readGroups(QIODevice& dev) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto recs = plotfuzz::records(bytes);
-    qint64 valid = 0, drawnPresent = 0;
+    qint64 drawnPresent = 0;
     ChannelMask mask = 0;
     bool scanning = true;
     for (const PlotRecord& r : recs) {
         scanning = scanning && r.Time == 0;
-        if (r.Channel < PlotChannelCount) {
-            ++valid;
-            if (scanning)
-                mask |= channelBit(r.Channel);
-        }
+        if (r.Channel < PlotChannelCount && scanning)
+            mask |= channelBit(r.Channel);
     }
     for (const PlotRecord& r : recs)
         if (r.Channel < PlotChannelCount && plotChannelDrawn(r.Channel) &&
             (mask & channelBit(r.Channel)))
             ++drawnPresent;
 
+    // The groups as the records show them: runs of one time among the channels 0..7.
+    std::vector<std::pair<qint32, int>> expected;
+    for (const PlotRecord& r : recs) {
+        if (r.Channel >= PlotChannelCount)
+            continue;
+        if (expected.empty() || expected.back().first != r.Time)
+            expected.emplace_back(r.Time, 0);
+        ++expected.back().second;
+    }
+
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     const Groups whole = readGroups(buf);
-    PLOT_FUZZ_CHECK(whole.stored == valid);
+    PLOT_FUZZ_CHECK(whole.list.size() == expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        PLOT_FUZZ_CHECK(whole.list[i].first == expected[i].first);
+        PLOT_FUZZ_CHECK(whole.list[i].second.Count == std::min(expected[i].second, 255));
+    }
     const qint64 step = size > 0 ? 1 + data[0] % 13 : 1;
     TrickleDevice trickle(bytes, step);
     const Groups trickled = readGroups(trickle);

@@ -79,7 +79,8 @@ inline quint32 u32(const uint8_t* p) {
 // A 16-byte header picks the parameters, the rest is the plot (and, for a paste, the
 // clipboard after the split point). Header byte 0 bit 0 set: S, E, the length and the
 // enabled channels are taken raw from the header, as no caller would pass them; clear: they
-// are made consistent with the plot the way the graph window and zepctl make them.
+// are made consistent with the plot the way the graph window and zepctl make them. Bits 1-2
+// pick the paste mode, bits 3-7 the passes' buffer size.
 struct PassInput {
     bool raw = false;
     int mode = 0; // header byte 0 bits 1-2, for a paste
@@ -135,11 +136,8 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
         return 0;
     const QString plot = scratch("plot"), clip = scratch("clip"), out = scratch("out");
     put(plot, in.plot);
-    QFile::remove(out);
     if (pass == Pass::Paste)
         put(clip, in.clipboard);
-    else
-        QFile::remove(clip);
     const auto plotRecords = records(in.plot), clipRecords = records(in.clipboard);
 
     EditRange range = in.range;
@@ -161,31 +159,52 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
         }
     }
 
-    EditResult r;
-    switch (pass) {
-    case Pass::Copy:
-        r = plotCopy(plot, clip, range);
-        break;
-    case Pass::Cut:
-        r = plotCut(plot, out, clip, range);
-        break;
-    case Pass::Delete:
-        r = plotDelete(plot, out, range);
-        break;
-    case Pass::Crop:
-        r = plotCrop(plot, out, range);
-        break;
-    case Pass::Paste:
-        r = plotPaste(mode, plot, clip, out, range);
-        break;
-    }
-    PLOT_FUZZ_CHECK(r.Done);
+    // The pass as it runs (word-at-a-time path, a buffer size from the header's first byte)
+    // must write exactly what the plain group-by-group walk writes.
+    static const int buffers[32] = {1,   2,   3,    4,    5,    7,    8,    9,    13,   16,   17,
+                                    31,  32,  33,   63,   64,   100,  127,  128,  255,  256,  500,
+                                    511, 512, 1000, 1023, 1024, 1025, 2047, 4096, 8192, 65536};
+    auto run = [&](const PassTuning& tuning, QByteArray& outBytes, QByteArray& clipBytes) {
+        setPassTuning(tuning);
+        QFile::remove(out);
+        if (pass != Pass::Paste)
+            QFile::remove(clip);
+        EditResult r;
+        switch (pass) {
+        case Pass::Copy:
+            r = plotCopy(plot, clip, range);
+            break;
+        case Pass::Cut:
+            r = plotCut(plot, out, clip, range);
+            break;
+        case Pass::Delete:
+            r = plotDelete(plot, out, range);
+            break;
+        case Pass::Crop:
+            r = plotCrop(plot, out, range);
+            break;
+        case Pass::Paste:
+            r = plotPaste(mode, plot, clip, out, range);
+            break;
+        }
+        setPassTuning(PassTuning());
+        outBytes = get(out);
+        clipBytes = get(clip);
+        return r;
+    };
+    QByteArray plainOut, plainClip, outBytes, clipBytes;
+    const EditResult plain = run({PlotChunkRecords, false}, plainOut, plainClip);
+    const EditResult r = run({buffers[data[0] >> 3], true}, outBytes, clipBytes);
+    PLOT_FUZZ_CHECK(r.Done && plain.Done);
+    PLOT_FUZZ_CHECK(outBytes == plainOut && clipBytes == plainClip);
+    PLOT_FUZZ_CHECK(r.Length == plain.Length && r.SelectionStart == plain.SelectionStart &&
+                    r.SelectionEnd == plain.SelectionEnd);
 
-    const auto outRecords = records(get(out)), clipOut = records(get(clip));
+    const auto outRecords = records(outBytes), clipOut = records(clipBytes);
     const size_t bound = 8 * (plotRecords.size() + clipRecords.size() + 3);
     PLOT_FUZZ_CHECK(outRecords.size() <= bound && clipOut.size() <= bound);
     if (pass == Pass::Paste && mode == PasteMode::Replace)
-        PLOT_FUZZ_CHECK(get(out) == in.clipboard);
+        PLOT_FUZZ_CHECK(outBytes == in.clipboard);
 
     const bool checkShape =
         !in.raw && wellFormed(plotRecords) && (pass != Pass::Paste || wellFormed(clipRecords));

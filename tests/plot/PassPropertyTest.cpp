@@ -182,3 +182,103 @@ TEST(PassProperty, RandomPlotsThroughEveryPass) {
             break;
     }
 }
+
+namespace {
+
+// Mostly well-formed, with the faults the word-at-a-time path must hand back to the plain
+// walk: channel codes above 7, a channel twice or out of order in a group, times going back.
+Records roughPlot(std::mt19937& rng, int records) {
+    Records out;
+    qint32 t = 0;
+    int channel = -1;
+    for (int i = 0; i < records; ++i) {
+        const int dice = int(rng() % 100);
+        if (dice < 30 || channel >= 7) {
+            t += 1 + qint32(rng() % 3);
+            channel = -1;
+        }
+        if (dice == 99)
+            t -= qint32(rng() % 10); // back in time
+        const int previous = channel;
+        channel += 1 + int(rng() % 2);
+        int code = std::min(channel, 7);
+        if (dice == 98)
+            code = 8 + int(rng() % 248);
+        if (dice == 97 && previous >= 0)
+            code = channel = previous; // the same channel again
+        if (dice == 96)
+            code = int(rng() % 8); // out of order, perhaps
+        out.push_back(rec(t, code, int(rng() % 65536), int(rng() % 4)));
+    }
+    return out;
+}
+
+struct PassRun {
+    std::vector<QByteArray> files;
+    std::vector<EditResult> results;
+};
+
+// Every pass over plot (and clip), with the given tuning.
+PassRun runAllPasses(const QTemporaryDir& dir, const PassTuning& tuning, const EditRange& range,
+                     const EditRange& pasteRange) {
+    setPassTuning(tuning);
+    const QString plot = dir.filePath("plot"), clip = dir.filePath("clip");
+    const QString out = dir.filePath("out"), clipOut = dir.filePath("clipOut");
+    PassRun run;
+    auto keep = [&](const EditResult& r, std::initializer_list<QString> files) {
+        run.results.push_back(r);
+        for (const QString& f : files) {
+            run.files.push_back(readFile(f));
+            QFile::remove(f);
+        }
+    };
+    keep(plotCopy(plot, clipOut, range), {clipOut});
+    keep(plotCut(plot, out, clipOut, range), {out, clipOut});
+    keep(plotDelete(plot, out, range), {out});
+    keep(plotCrop(plot, out, range), {out});
+    for (PasteMode mode : {PasteMode::BeforeStart, PasteMode::AfterEnd, PasteMode::OverSelection})
+        keep(plotPaste(mode, plot, clip, out, pasteRange), {out});
+    setPassTuning(PassTuning());
+    return run;
+}
+
+} // namespace
+
+TEST(PassProperty, WordAtATimePathWritesWhatThePlainWalkWrites) {
+    QTemporaryDir dir;
+    std::mt19937 rng(77);
+    const int buffers[] = {1, 2, 3, 5, 8, 17, 64, PlotPassRecords};
+    for (int iteration = 0; iteration < 150; ++iteration) {
+        const bool rough = iteration % 3 == 0;
+        const Records plot = rough ? roughPlot(rng, 1 + int(rng() % 400))
+                                   : randomPlot(rng, 1 + qint32(rng() % 150), randomMask(rng));
+        const Records clip = iteration % 2 ? roughPlot(rng, int(rng() % 50))
+                                           : randomPlot(rng, qint32(rng() % 40), randomMask(rng));
+        ASSERT_TRUE(writePlot(dir.filePath("plot"), plot));
+        ASSERT_TRUE(writePlot(dir.filePath("clip"), clip));
+        const qint32 len = std::max(1, readPlotLength(dir.filePath("plot")));
+        const qint64 S = qint64(rng() % quint32(len));
+        const qint64 E = S + 1 + qint64(rng() % quint32(len - S));
+        const ChannelMask mask =
+            rng() % 4 ? ScanChannels(dir.filePath("plot")) : ChannelMask(rng());
+        const EditRange range{S, E, len, mask};
+        const EditRange pasteRange{S, E, len,
+                                   ChannelMask(mask & ScanChannels(dir.filePath("clip")))};
+        const PassTuning fast{buffers[rng() % std::size(buffers)], true};
+        SCOPED_TRACE(testing::Message() << "iteration " << iteration << " buffer "
+                                        << fast.BufferRecords << " selection " << S << "," << E);
+
+        const PassRun plain = runAllPasses(dir, {PlotChunkRecords, false}, range, pasteRange);
+        const PassRun quick = runAllPasses(dir, fast, range, pasteRange);
+        ASSERT_EQ(quick.files.size(), plain.files.size());
+        for (size_t i = 0; i < plain.files.size(); ++i)
+            EXPECT_EQ(fromBytes(quick.files[i]), fromBytes(plain.files[i])) << "output " << i;
+        for (size_t i = 0; i < plain.results.size(); ++i) {
+            EXPECT_TRUE(quick.results[i].Done);
+            EXPECT_EQ(quick.results[i].Length, plain.results[i].Length) << "pass " << i;
+            EXPECT_EQ(quick.results[i].SelectionEnd, plain.results[i].SelectionEnd);
+        }
+        if (HasFailure())
+            break;
+    }
+}

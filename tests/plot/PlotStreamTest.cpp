@@ -116,6 +116,16 @@ TEST(ReadGroup, ChunkEdgesShortReadsAndTrailingPartRecord) {
     }
     // An empty stream has no group at all.
     EXPECT_TRUE(allGroups(Records{}).empty());
+
+    // A group of more than 255 records still counts as a group (the 8-bit count saturates).
+    Records crowded;
+    for (int i = 0; i < 300; ++i)
+        crowded.push_back(rec(5, i % 8, i));
+    crowded.push_back(rec(6, 0, 1));
+    const auto crowdedGroups = allGroups(crowded);
+    ASSERT_EQ(crowdedGroups.size(), 2u);
+    EXPECT_EQ(crowdedGroups[0].second.Count, 255);
+    EXPECT_EQ(crowdedGroups[0].second.Slots[3], rec(5, 3, 299));
 }
 
 TEST(WriteGroup, WritesMatchingEnabledSlotsShiftedAndChunked) {
@@ -124,6 +134,7 @@ TEST(WriteGroup, WritesMatchingEnabledSlotsShiftedAndChunked) {
     g.Slots[2] = rec(5, 2, 200);
     g.Slots[4] = rec(3, 4, 300); // older: not part of the group at 5
     g.Slots[6] = rec(5, 6, 400);
+    g.Filled = channelBit(0) | channelBit(2) | channelBit(4) | channelBit(6);
     QByteArray out;
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);
@@ -134,14 +145,14 @@ TEST(WriteGroup, WritesMatchingEnabledSlotsShiftedAndChunked) {
     EXPECT_EQ(fromBytes(out), (Records{rec(15, 0, 100, 7), rec(15, 6, 400)}));
     EXPECT_EQ(g.Slots[0].Time, 5); // the group is not changed
 
-    // Held values: every enabled slot stamped with the chosen time.
+    // Held values: every enabled slot stamped with the chosen time; a slot that never held a
+    // record is never written.
     out.clear();
     b.seek(0);
     WriteGroup(w, g.heldAt(8), 8, -8, 0xFF);
     w.flush();
     EXPECT_EQ(fromBytes(out),
-              (Records{rec(0, 0, 100, 7), rec(0, 1, 0), rec(0, 2, 200), rec(0, 3, 0),
-                       rec(0, 4, 300), rec(0, 5, 0), rec(0, 6, 400), rec(0, 7, 0)}));
+              (Records{rec(0, 0, 100, 7), rec(0, 2, 200), rec(0, 4, 300), rec(0, 6, 400)}));
 
     // A full chunk goes out at once.
     out.clear();

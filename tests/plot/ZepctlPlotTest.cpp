@@ -176,6 +176,7 @@ TEST_F(ZepctlPlot, UsageRefusalsAndFileErrorsWriteNothing) {
         {{"cut", file, "--start", "0", "--end", "1000", "--clipboard", clip}, 1, "whole plot"},
         {{"delete", file, "--start", "0", "--end", "1000"}, 1, "whole plot"},
         {{"cut", file, "--start", "1", "--end", "10", "--clipboard", file}, 1, "refused"},
+        {{"copy", file, "--start", "1", "--end", "10", "--clipboard", file}, 1, "refused"},
         {{"crop", missing, "--start", "1", "--end", "10"}, 3, missing},
         {{"paste", file, "--clipboard", missing, "--mode", "after"}, 3, missing},
         {{"copy", file, "--start", "1", "--end", "10", "--clipboard", noFolder}, 3, noFolder},

@@ -165,7 +165,7 @@ int selectionEdit(Verb verb, const char* text, const QStringList& args) {
                      verb == Verb::Cut ? "cut" : "delete");
         return zepctl::ExitRefused;
     }
-    if (verb == Verb::Cut && sameFile(a.file, a.clipboard)) {
+    if (withClipboard && sameFile(a.file, a.clipboard)) {
         std::fprintf(stderr, "zepctl: refused: the clipboard %s is the plot file itself\n",
                      qPrintable(a.clipboard));
         return zepctl::ExitRefused;
