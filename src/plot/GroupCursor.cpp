@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace plotpass {
 
@@ -88,73 +89,92 @@ void GroupCursor::skipBefore(qint64 X) {
 }
 
 void GroupCursor::bulk(qint64 X, const Target* to, ChannelMask enabled) {
+    if (to)
+        bulkRun<true>(X, to->out, to->shift, enabled);
+    else
+        bulkRun<false>(X, nullptr, 0, 0);
+}
+
+template <bool Write>
+void GroupCursor::bulkRun(qint64 X, PlotChunkWriter* out, qint64 shift, ChannelMask enabled) {
     const int n = in.buffered();
-    const int limit = to ? std::min(n, to->out->room()) : n;
+    const int limit = Write ? std::min(n, out->room()) : n;
     if (limit <= 0)
         return;
     const char* p = in.bytes();
+    char* dst = Write ? out->space() : nullptr;
+    const quint32 shift32 = quint32(quint64(shift));
+    const unsigned allowed = Write ? enabled : 0xFF;
 
-    // The longest run whose (time, channel) keys strictly increase from the current group's
-    // time on: whole groups in channel order, each later than the one before.
+    // One pass over the longest run whose (time, channel) keys strictly increase from the
+    // current group's time on (whole groups in channel order, each later than the one
+    // before) and whose channels are all written. Every record is written as it comes; only
+    // those of whole groups are committed. Few live values and no branch on group starts, as
+    // group sizes follow no pattern.
+    // Keys are (time << 8 | channel); a record belongs to the run when its key lies strictly
+    // between the last key and X's, checked with one unsigned comparison.
+    const qint64 endKey = std::min<qint64>(X, qint64(std::numeric_limits<qint32>::max()) + 1) << 8;
+    bool usable[256] = {};
+    for (int c = 0; c < PlotChannelCount; ++c)
+        usable[c] = (allowed >> c) & 1;
     qint64 key = (qint64(t) << 8) | 0xFF;
-    int i = 0, groupStart = 0;
-    qint32 lastTime = 0;
+    ChannelMask seen = 0;
+    int i = 0;
     for (; i < limit; ++i) {
         const Word w = Word::at(p, i);
         const unsigned channel = w.channel();
-        const qint32 time = w.time();
-        if (channel >= PlotChannelCount || time >= X)
+        const qint64 k = (qint64(w.time()) << 8) | channel;
+        if (!usable[channel] | (quint64(k - key - 1) >= quint64(endKey - key - 1)))
             break;
-        const qint64 k = (qint64(time) << 8) | channel;
-        if (k <= key)
-            break;
-        if (i == 0 || time != lastTime)
-            groupStart = i;
+        seen |= ChannelMask(1u << channel);
         key = k;
-        lastTime = time;
+        if constexpr (Write)
+            qToLittleEndian<quint64>((w.bits & 0xFFFFFFFF00000000ull) |
+                                         quint32(quint32(w.bits) + shift32),
+                                     dst + qsizetype(i) * PlotRecord::Size);
     }
     if (i == 0)
         return;
-    // Only whole groups: the run's last group is whole when the next record, still in the
-    // buffer, starts a new one. Otherwise it may go on (past the buffer, or after a record
-    // that is skipped or out of order) and is left to the plain walk.
-    bool whole = false;
+    const qint32 lastTime = qint32(key >> 8);
+    int groupStart = i - 1; // of the group that record i - 1 belongs to
+    while (groupStart > 0 && Word::at(p, groupStart - 1).time() == lastTime)
+        --groupStart;
+    // The run's last group is whole when the next record, still in the buffer, starts a new
+    // one. Otherwise it may go on (past the buffer, or after a record that is skipped, out of
+    // order or not written) and is left to the plain walk.
+    int taken = groupStart;
     if (i < n) {
         const Word next = Word::at(p, i);
-        whole = next.channel() < PlotChannelCount && next.time() != lastTime;
+        if (next.channel() < PlotChannelCount && next.time() != lastTime)
+            taken = i;
     }
-    const int taken = whole ? i : groupStart;
     if (taken == 0)
         return;
+    const Word last = Word::at(p, taken - 1);
+    if constexpr (Write)
+        out->commit(taken, qint32(quint32(last.bits) + shift32));
+    in.take(taken);
 
-    char* dst = to ? to->out->space() : nullptr;
-    int written = 0;
-    qint32 writtenTime = 0;
-    for (int j = 0; j < taken; ++j) {
+    // The held state: every channel's last record in the run (a channel seen only in the
+    // part left over is looked for down to the run's start, and not found).
+    ChannelMask missing = seen;
+    ChannelMask found = 0;
+    for (int j = taken - 1; j >= 0 && missing; --j) {
         const Word w = Word::at(p, j);
         const unsigned channel = w.channel();
+        if (!(missing & channelBit(int(channel))))
+            continue;
+        missing &= ChannelMask(~channelBit(int(channel)));
+        found |= channelBit(int(channel));
         PlotRecord& slot = cur.Slots[channel];
         slot.Time = w.time();
         slot.Channel = quint8(channel);
         slot.Reserved = quint8(w.bits >> 40);
         slot.Value = quint16(w.bits >> 48);
-        if (dst && (enabled & channelBit(int(channel)))) {
-            writtenTime = qint32(quint32(qint64(w.time()) + to->shift));
-            qToLittleEndian<quint64>((w.bits & 0xFFFFFFFF00000000ull) | quint32(writtenTime),
-                                     dst + qsizetype(written) * PlotRecord::Size);
-            ++written;
-        }
     }
-    if (to)
-        to->out->commit(written, writtenTime);
-    in.take(taken);
-
+    cur.Filled |= found;
     // cur is now the run's last group.
-    t = Word::at(p, taken - 1).time();
-    ChannelMask filled = 0;
-    for (int j = 0; j < taken; ++j)
-        filled |= channelBit(int(Word::at(p, j).channel()));
-    cur.Filled |= filled;
+    t = last.time();
     cur.Placed = 0;
     cur.Count = 0;
     for (int j = taken - 1; j >= 0 && Word::at(p, j).time() == t; --j) {

@@ -48,6 +48,8 @@ private:
     // word-at-a-time loop, writing them to `to` if given. cur becomes the last of them and
     // prev equals cur, ready for advance(). Exactly what the plain walk would do.
     void bulk(qint64 X, const Target* to, ChannelMask enabled);
+    template <bool Write>
+    void bulkRun(qint64 X, PlotChunkWriter* out, qint64 shift, ChannelMask enabled);
 
     PlotChunkReader& in;
     bool useBulk;

@@ -73,7 +73,7 @@ constexpr int PlotChunkRecords = 1024;
 constexpr int PlotChunkBytes = PlotChunkRecords * PlotRecord::Size;
 // The edit passes move many chunks per system call: a large plot then streams at the speed
 // of a file copy rather than of 8 KB requests.
-constexpr int PlotPassRecords = 64 * PlotChunkRecords;
+constexpr int PlotPassRecords = 16 * PlotChunkRecords;
 
 // Eight slots indexed by channel and the number of records the last ReadGroup placed. A slot
 // keeps the last record seen of its channel, so between reads the group is the held state.
