@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 records=${1:-100000000}
 folder=${2:-$here/build/bench-plot}
 bench=$here/build/bin/bench_plot
-reps=${BENCH_REPS:-3}
+reps=${BENCH_REPS:-5}
 [ -x "$bench" ] || "$here/scripts/build.sh" --target bench_plot
 mkdir -p "$folder"
 
