@@ -247,7 +247,7 @@ PassRun runAllPasses(const QTemporaryDir& dir, const PassTuning& tuning, const E
 TEST(PassProperty, WordAtATimePathWritesWhatThePlainWalkWrites) {
     QTemporaryDir dir;
     std::mt19937 rng(77);
-    const int buffers[] = {1, 2, 3, 5, 8, 17, 64, PlotPassRecords};
+    const int buffers[] = {1, 2, 3, 5, 8, 17, 33, 64, 200, PlotPassRecords};
     for (int iteration = 0; iteration < 150; ++iteration) {
         const bool rough = iteration % 3 == 0;
         const Records plot = rough ? roughPlot(rng, 1 + int(rng() % 400))
