@@ -146,12 +146,13 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
     return files.finish(result, range.SyncToDisk);
 }
 
-} // namespace
-
-EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRange& range) {
+// Copy and crop both write the selection S..E, moved to start at 0, into one output. Crop
+// writes the held group at S even when S is 0; copy leaves time 0 to the records themselves.
+EditResult extractPass(const QString& input, const QString& output, const EditRange& range,
+                       bool heldAtZero) {
     PassFiles files;
-    PlotChunkReader* in = files.input(plot);
-    PlotChunkWriter* clip = files.output(clipboard);
+    PlotChunkReader* in = files.input(input);
+    PlotChunkWriter* out = files.output(output);
     if (!files.ok())
         return files.failed();
 
@@ -159,13 +160,19 @@ EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRan
     const ChannelMask en = range.Enabled;
     GroupCursor c(*in, tuning.Bulk);
     c.skipBefore(S);
-    if (S > 0)
-        writeHeld(c, S, {{clip, -S}}, en);
-    c.copyBefore(E, {clip, -S}, en);
-    writeHeld(c, E, {{clip, -S}}, en);
+    if (S > 0 || heldAtZero)
+        writeHeld(c, S, {{out, -S}}, en);
+    c.copyBefore(E, {out, -S}, en);
+    writeHeld(c, E, {{out, -S}}, en);
     EditResult result;
-    result.Length = clip->lastRecordTime();
+    result.Length = out->lastRecordTime();
     return files.finish(result, range.SyncToDisk);
+}
+
+} // namespace
+
+EditResult plotCopy(const QString& plot, const QString& clipboard, const EditRange& range) {
+    return extractPass(plot, clipboard, range, false);
 }
 
 EditResult plotCut(const QString& input, const QString& output, const QString& clipboard,
@@ -178,24 +185,12 @@ EditResult plotDelete(const QString& input, const QString& output, const EditRan
 }
 
 EditResult plotCrop(const QString& input, const QString& output, const EditRange& range) {
-    PassFiles files;
-    PlotChunkReader* in = files.input(input);
-    PlotChunkWriter* work = files.output(output);
-    if (!files.ok())
-        return files.failed();
-
-    const qint64 S = range.Start, E = range.End;
-    const ChannelMask en = range.Enabled;
-    GroupCursor c(*in, tuning.Bulk);
-    c.skipBefore(S);
-    writeHeld(c, S, {{work, -S}}, en);
-    c.copyBefore(E, {work, -S}, en);
-    writeHeld(c, E, {{work, -S}}, en);
-    EditResult result;
-    result.Length = work->lastRecordTime();
-    result.SelectionStart = 0;
-    result.SelectionEnd = E - S;
-    return files.finish(result, range.SyncToDisk);
+    EditResult result = extractPass(input, output, range, true);
+    if (result.Done) {
+        result.SelectionStart = 0;
+        result.SelectionEnd = range.End - range.Start;
+    }
+    return result;
 }
 
 EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboard,
