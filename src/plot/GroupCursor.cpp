@@ -1,9 +1,9 @@
 #include "plot/GroupCursor.h"
 
+#include "plot/RunCheck.h"
+
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 #include <limits>
 
 namespace plotpass {
@@ -119,50 +119,13 @@ void GroupCursor::bulkRun(qint64 X, PlotChunkWriter* out, qint64 shift, ChannelM
     bool usable[256] = {};
     for (int c = 0; c < PlotChannelCount; ++c)
         usable[c] = (allowed >> c) & 1;
-    qint64 key = (qint64(t) << 8) | 0xFF;
-    ChannelMask seen = 0;
-    int i = 0;
-    // Blocks that pass whole are checked and moved without a branch per record; the first
-    // block that does not is left to the record-by-record loop below, from its start.
-    constexpr int Block = 32;
-    for (; i + Block <= limit; i += Block) {
-        const char* src = p + qsizetype(i) * PlotRecord::Size;
-        std::array<quint64, Block> words;
-        std::memcpy(words.data(), src, sizeof words);
-        // Here a key is (time << 32 | channel), the record turned halfway round with the
-        // value masked off: fewer steps than the loop below, the same order.
-        qint64 prevKey = qint64(quint64(key >> 8) << 32) | (key & 0xFF);
-        unsigned bad = 0;
-        unsigned anyChannel = 0;
-        unsigned channels = 0;
-        for (int j = 0; j < Block; ++j) {
-            const quint64 bits = std::rotl(qFromLittleEndian(words[size_t(j)]), 32);
-            const qint64 k = qint64(bits & 0xFFFFFFFF000000FFull);
-            const unsigned channel = unsigned(k) & 0xFF;
-            bad |= unsigned(k <= prevKey);
-            anyChannel |= channel;
-            channels |= 1u << (channel & 7);
-            prevKey = k;
-        }
-        const qint64 lastKey = ((prevKey >> 32) << 8) | (prevKey & 0xFF);
-        // Keys rise within the block, so its last one alone is checked against X's.
-        bad |= (anyChannel >> 3) | (channels & ~allowed) | unsigned(lastKey >= endKey);
-        if (bad)
-            break;
-        seen |= ChannelMask(channels);
-        key = lastKey;
-        if constexpr (Write) {
-            // Unshifted, a block goes out as it came in.
-            if (shift32 != 0) {
-                for (quint64& w : words) {
-                    const quint64 bits = qFromLittleEndian(w);
-                    w = qToLittleEndian(((bits + shift32) & 0xFFFFFFFFull) |
-                                        (bits & 0xFFFFFFFF00000000ull));
-                }
-            }
-            std::memcpy(dst + qsizetype(i) * PlotRecord::Size, words.data(), sizeof words);
-        }
-    }
+    // Whole blocks that pass are checked and moved in one call; the first block that does not
+    // is left to the record-by-record loop below, from its start.
+    const RunBlockResult blocks = checkRunBlocks(
+        p, dst, limit, {runKey(qint32(t), 0xFF), runEndKey(X), ChannelMask(allowed), shift32});
+    int i = blocks.records;
+    ChannelMask seen = blocks.seen;
+    qint64 key = ((blocks.lastKey >> 32) << 8) | (blocks.lastKey & 0xFF);
     for (; i < limit; ++i) {
         const Word w = Word::at(p, i);
         const unsigned channel = w.channel();

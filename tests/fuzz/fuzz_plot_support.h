@@ -4,6 +4,7 @@
 
 #include "plot/EditPasses.h"
 #include "plot/PlotStream.h"
+#include "plot/RunCheck.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -194,11 +195,17 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
     };
     QByteArray plainOut, plainClip, outBytes, clipBytes;
     const EditResult plain = run({PlotChunkRecords, false}, plainOut, plainClip);
-    const EditResult r = run({buffers[data[0] >> 3], true}, outBytes, clipBytes);
-    PLOT_FUZZ_CHECK(r.Done && plain.Done);
-    PLOT_FUZZ_CHECK(outBytes == plainOut && clipBytes == plainClip);
-    PLOT_FUZZ_CHECK(r.Length == plain.Length && r.SelectionStart == plain.SelectionStart &&
-                    r.SelectionEnd == plain.SelectionEnd);
+    // With every block check this processor runs; the widest, the one a pass uses, last.
+    EditResult r;
+    for (const plotpass::RunBlockFunction version : plotpass::runBlockVersions()) {
+        plotpass::setRunBlockVersion(version);
+        r = run({buffers[data[0] >> 3], true}, outBytes, clipBytes);
+        plotpass::setRunBlockVersion(nullptr);
+        PLOT_FUZZ_CHECK(r.Done && plain.Done);
+        PLOT_FUZZ_CHECK(outBytes == plainOut && clipBytes == plainClip);
+        PLOT_FUZZ_CHECK(r.Length == plain.Length && r.SelectionStart == plain.SelectionStart &&
+                        r.SelectionEnd == plain.SelectionEnd);
+    }
 
     const auto outRecords = records(outBytes), clipOut = records(clipBytes);
     const size_t bound = 8 * (plotRecords.size() + clipRecords.size() + 3);

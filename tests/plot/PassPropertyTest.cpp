@@ -2,6 +2,7 @@
 // rules and hold, second by second, the values the input held at the matching time.
 #include "PlotFixtures.h"
 #include "plot/EditPasses.h"
+#include "plot/RunCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -248,6 +249,7 @@ TEST(PassProperty, WordAtATimePathWritesWhatThePlainWalkWrites) {
     QTemporaryDir dir;
     std::mt19937 rng(77);
     const int buffers[] = {1, 2, 3, 5, 8, 17, 33, 64, 200, PlotPassRecords};
+    const auto versions = plotpass::runBlockVersions();
     for (int iteration = 0; iteration < 150; ++iteration) {
         const bool rough = iteration % 3 == 0;
         const Records plot = rough ? roughPlot(rng, 1 + int(rng() % 400))
@@ -269,7 +271,10 @@ TEST(PassProperty, WordAtATimePathWritesWhatThePlainWalkWrites) {
                                         << fast.BufferRecords << " selection " << S << "," << E);
 
         const PassRun plain = runAllPasses(dir, {PlotChunkRecords, false}, range, pasteRange);
+        // Each block check this processor runs takes its turn.
+        plotpass::setRunBlockVersion(versions[size_t(iteration) % versions.size()]);
         const PassRun quick = runAllPasses(dir, fast, range, pasteRange);
+        plotpass::setRunBlockVersion(nullptr);
         ASSERT_EQ(quick.files.size(), plain.files.size());
         for (size_t i = 0; i < plain.files.size(); ++i)
             EXPECT_EQ(fromBytes(quick.files[i]), fromBytes(plain.files[i])) << "output " << i;
