@@ -11,12 +11,6 @@ namespace {
 
 using sprites::Box;
 
-// Colour indexes outside 0..2 (a hand-edited ZEPLink.ini, "no entry chosen") draw in red, the
-// default colour, so no copy reaches beyond the three coloured rows of the sheet.
-int lcdColor(quint16 color) {
-    return color < sprites::ColorCount ? int(color) : int(LcdRed);
-}
-
 // nearest(x): rounded to the nearest integer, halves away from zero.
 qint64 nearest(long double x) {
     return RoundHalfAway(x);
@@ -71,19 +65,19 @@ void paintVoltage(Composer& c, const ReadingState& s, const ReadingValues& v, bo
         c.blit(sprites::indicator(row, v.VoltagePrescaler == row), 34, 31 + 10 * row);
     c.blit(sprites::indicator(3, v.StatusBit6 && blinkOn), 213, 31);
     c.blit(sprites::indicator(4, v.StatusBit7 && blinkOn), 213, 41);
-    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), lcdColor(s.ValueColor), 78, 30);
+    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), shownLcdColor(s.ValueColor), 78, 30);
 
     const qint64 maximum = s.MaximumValue;
     auto levelMark = [&](qint64 code, qint64 level) {
         if (code != 0 && maximum >= level)
-            c.blit(sprites::levelMark(lcdColor(s.IndicatorColor)),
+            c.blit(sprites::levelMark(shownLcdColor(s.IndicatorColor)),
                    int(31 + 3 * nearest((long double)level / maximum * 70)), 72);
     };
     levelMark(v.UnderVoltage, 10 * qint64(v.UnderVoltage) + 790);
     levelMark(v.OverVoltage, 10 * qint64(v.OverVoltage) + 990);
 
     c.blit(sprites::BarFrame, 28, 78);
-    const int barColor = lcdColor(s.BarColor);
+    const int barColor = shownLcdColor(s.BarColor);
     if (v.Voltage > 0) {
         int right = sprites::barStrip(barColor).right;
         if (maximum > v.Voltage)
@@ -102,7 +96,7 @@ void centredBar(Composer& c, const ReadingState& s, qint64 value) {
     if (value == 0)
         return;
     const qint64 magnitude = std::llabs(value);
-    const int barColor = lcdColor(s.BarColor);
+    const int barColor = shownLcdColor(s.BarColor);
     int right = 115;
     if (magnitude < s.MaximumValue)
         right = int(3 * nearest((long double)magnitude / (2.0L * s.MaximumValue) * 70) + 10);
@@ -123,7 +117,7 @@ void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
     c.blit(sprites::PowerOn, 16, 126);
     const qint64 current = v.Current;
     c.lcdCells(CurrentCells(FormatFixed64(std::llabs(current), 2), current < 0),
-               lcdColor(s.ValueColor), 57, 30);
+               shownLcdColor(s.ValueColor), 57, 30);
     if (current > 0) {
         c.blit(sprites::DirectionB, 57, 65);
     } else if (current < 0) {
@@ -149,7 +143,7 @@ void paintAmphour(Composer& c, const ReadingState& s, const ReadingValues& v) {
     c.blit(sprites::PowerOn, 16, 126);
     const qint64 amphours = v.Amphours;
     c.lcdCells(AmphourCells(FormatFixed64(std::llabs(amphours), 1), amphours < 0),
-               lcdColor(s.ValueColor), 47, 30);
+               shownLcdColor(s.ValueColor), 47, 30);
     centredBar(c, s, amphours);
     c.blit(sprites::CentredScale, 28, 91);
     c.label(QLatin1Char('-') + FormatFixed(s.MaximumValue, 1), 35, 104);
@@ -197,7 +191,7 @@ void paintTemperature(Composer& c, const ReadingState& s, const ReadingValues& v
         return;
     }
     c.blit(sprites::PowerOn, 16, 75);
-    const int color = lcdColor(s.ValueColor);
+    const int color = shownLcdColor(s.ValueColor);
     if (s.PreciseMode == 0) {
         const QString text = QString::number(nearest((long double)v.Temperature / 100));
         c.lcdCells(TemperatureCells(text, false, v.StatusBit11), color, 58, 22);

@@ -28,11 +28,6 @@ const MaximumRule* maximumRule(int editedReading) {
     return editedReading >= 0 && editedReading <= 2 ? &rules[editedReading] : nullptr;
 }
 
-// The colour a reading draws with: indexes it cannot draw show as red, as the reading does.
-int shownColor(quint16 color) {
-    return color <= LcdYellow ? int(color) : int(LcdRed);
-}
-
 QComboBox* colorList(QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")});
@@ -109,7 +104,7 @@ bool TReadingSetup::FormShow() {
     static const char* const captions[] = {"Maximum Voltage :", "Maximum Current :",
                                            "Maximum Amphours :", nullptr, "Maximum Temperature :"};
     Label1->setText(QString::fromLatin1(captions[EditedReading]));
-    ComboBox1->setCurrentIndex(shownColor(reading->ValueColor));
+    ComboBox1->setCurrentIndex(shownLcdColor(reading->ValueColor));
     Label2->setEnabled(true);
     ComboBox1->setEnabled(true);
     if (rule) {
@@ -118,7 +113,7 @@ bool TReadingSetup::FormShow() {
         Edit1->setText(FormatFixed(reading->MaximumValue, rule->decimals));
         Label3->setEnabled(true);
         ComboBox2->setEnabled(true);
-        ComboBox2->setCurrentIndex(shownColor(reading->BarColor));
+        ComboBox2->setCurrentIndex(shownLcdColor(reading->BarColor));
     } else {
         // Temperature: the maximum is fixed at 50 degrees and only shown.
         Label1->setEnabled(false);
@@ -134,7 +129,7 @@ bool TReadingSetup::FormShow() {
     const bool indicator = EditedReading == 0;
     Label4->setEnabled(indicator);
     ComboBox3->setEnabled(indicator);
-    ComboBox3->setCurrentIndex(indicator ? shownColor(reading->IndicatorColor) : -1);
+    ComboBox3->setCurrentIndex(indicator ? shownLcdColor(reading->IndicatorColor) : -1);
     if (Edit1->isEnabled())
         Edit1->setFocus();
     else
