@@ -162,7 +162,6 @@ void TReadingSetup::Button1Click() {
         reject();
         return;
     }
-    SettingsList& settings = host.settings();
     const MaximumRule* rule = maximumRule(EditedReading);
     auto index = [](QComboBox* list) { return QString::number(list->currentIndex()); };
     if (rule) {
@@ -170,27 +169,28 @@ void TReadingSetup::Button1Click() {
         reading->ValueColor = quint16(ComboBox1->currentIndex());
         reading->BarColor = quint16(ComboBox2->currentIndex());
     }
+    QString value;
     switch (EditedReading) {
     case 0:
         reading->IndicatorColor = quint16(ComboBox3->currentIndex());
-        settings.setValue(QStringLiteral("Voltage-reading settings"),
-                          QStringLiteral("%1 %2 %3 %4")
-                              .arg(reading->MaximumValue)
-                              .arg(index(ComboBox1), index(ComboBox2), index(ComboBox3)));
+        value = QStringLiteral("%1 %2 %3 %4")
+                    .arg(reading->MaximumValue)
+                    .arg(index(ComboBox1), index(ComboBox2), index(ComboBox3));
         break;
     case 1:
     case 2:
-        settings.setValue(EditedReading == 1 ? QStringLiteral("Current-reading settings")
-                                             : QStringLiteral("Amphour-reading settings"),
-                          QStringLiteral("%1 %2 %3")
-                              .arg(reading->MaximumValue)
-                              .arg(index(ComboBox1), index(ComboBox2)));
+        value = QStringLiteral("%1 %2 %3")
+                    .arg(reading->MaximumValue)
+                    .arg(index(ComboBox1), index(ComboBox2));
         break;
     case 4:
         reading->ValueColor = quint16(ComboBox1->currentIndex());
-        settings.setValue(QStringLiteral("Temperature-reading settings"), index(ComboBox1));
+        value = index(ComboBox1);
         break;
     }
+    // The key the reading reads its settings from when it opens.
+    host.settings().setValue(QString::fromLatin1(readingKindInfo(reading->kind).settingsKey),
+                             value);
     accept();
 }
 
