@@ -75,7 +75,6 @@ TMain::~TMain() {
 void TMain::createDialogs() {
     About = new TAbout(this);
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
-    setHelpContext(ReadingSetup, TReadingSetup::HelpContext);
     CommunicationSetup = new TCommunicationSetup(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/CommonRoutines.h"
 #include "mainwindow/SettingsList.h"
+#include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingWindows.h"
 
@@ -47,7 +48,7 @@ TReadingSetup::TReadingSetup(ReadingHost& host, ReadingWindows& readings, QWidge
     setWindowTitle(QStringLiteral("Reading Setup"));
     setFixedSize(233, 220);
     setModal(true);
-    setProperty("helpContext", HelpContext);
+    setHelpContext(this, HelpContext);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Limits"), this);
     GroupBox1->setGeometry(8, 6, 217, 58);
