@@ -54,15 +54,19 @@ TZEP60::~TZEP60() {
         closeQuietly();
 }
 
+void TZEP60::openPortNumber(int portNumber) {
+    if (portNumber >= 1 && portNumber <= 4)
+        setPort(TSerialPort(portNumber - 1));
+    OpenPort();
+    LinkOpen = true;
+    LinkLost = false;
+}
+
 void TZEP60::OpenLink(int portNumber) {
     if (LinkOpen)
         return;
-    if (portNumber >= 1 && portNumber <= 4)
-        setPort(TSerialPort(portNumber - 1));
     try {
-        OpenPort();
-        LinkOpen = true;
-        LinkLost = false;
+        openPortNumber(portNumber);
     } catch (const EOpenCommError& error) {
         ShowOpenError(error);
     }
@@ -71,12 +75,8 @@ void TZEP60::OpenLink(int portNumber) {
 bool TZEP60::tryOpenLink(int portNumber, QString* errorText) {
     if (LinkOpen)
         return true;
-    if (portNumber >= 1 && portNumber <= 4)
-        setPort(TSerialPort(portNumber - 1));
     try {
-        OpenPort();
-        LinkOpen = true;
-        LinkLost = false;
+        openPortNumber(portNumber);
         return true;
     } catch (const EOpenCommError& error) {
         if (errorText)
