@@ -11,10 +11,6 @@ int64_t roundedQuotient(int64_t a, int64_t b) {
     return (2 * a + b) / (2 * b);
 }
 
-QString upper(const QString& text) {
-    return text.toUpper();
-}
-
 // The monitor keeps the charged- and alarm-voltage steps in 8 bits, so the typed volts are
 // also held below the voltage of step 255 (this only bites with the 1-5 and 1-10 prescalers).
 int64_t chargedVoltageTop(int f) {
@@ -293,7 +289,7 @@ void changePrescaler(TFunctionDump& r, uint16_t prescaler) {
 bool applyEntry(SettingsField field, const QString& text, TFunctionDump& record) {
     TFunctionDump r = record; // changed only when the whole rule went through
     const int f = r.PrescalerFactor();
-    const QString up = upper(text);
+    const QString up = text.toUpper();
     switch (field) {
     case SettingsField::Capacity:
         r.Capacity = uint16_t(Clamp64(ParseFixed(text, 0), 20, 2000));
