@@ -12,13 +12,11 @@ NamedRecordFile presetsFile(const QString& path) {
 } // namespace
 
 QString PresetRecord::presetName() const {
-    return QString::fromLatin1(reinterpret_cast<const char*>(PresetName.data()) + 1, PresetName[0]);
+    return NamedRecordFile::nameFieldText(PresetName.data());
 }
 
 void PresetRecord::setPresetName(const QString& name) {
-    QByteArray field(reinterpret_cast<const char*>(PresetName.data()), PresetName.size());
-    NamedRecordFile::setName(field, name.toLatin1());
-    std::copy(field.begin(), field.end(), PresetName.begin());
+    NamedRecordFile::setNameField(PresetName.data(), name);
 }
 
 QByteArray PresetRecord::toBytes() const {
