@@ -41,14 +41,11 @@ QString defaultPresetsPath() {
 }
 
 QStringList loadPresetNames(const QString& file) {
-    QStringList names;
-    for (const QByteArray& name : presetsFile(file).names())
-        names << QString::fromLatin1(name);
-    return names;
+    return presetsFile(file).names();
 }
 
 bool loadPreset(const QString& name, TFunctionDump& settings, const QString& file) {
-    const auto record = presetsFile(file).lastRecordNamed(name.toLatin1());
+    const auto record = presetsFile(file).lastRecordNamed(name);
     if (record)
         settings = PresetRecord::fromBytes(*record).PresetSettings;
     return record.has_value();
@@ -59,12 +56,9 @@ void savePreset(const PresetRecord& record, const QString& file) {
 }
 
 void removePreset(const QString& name, const QString& file) {
-    presetsFile(file).remove(name.toLatin1());
+    presetsFile(file).remove(name);
 }
 
 QList<PresetRecord> loadAllPresets(const QString& file) {
-    QList<PresetRecord> all;
-    presetsFile(file).forEachRecord(
-        [&](const QByteArray& record) { all << PresetRecord::fromBytes(record); });
-    return all;
+    return presetsFile(file).records<PresetRecord>();
 }
