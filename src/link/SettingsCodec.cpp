@@ -6,20 +6,9 @@
 
 namespace {
 
-int g2(const uint8_t* d, int i) {
-    return d[i] * 128 + d[i + 1];
-}
-int g3(const uint8_t* d, int i) {
-    return d[i] * 16384 + d[i + 1] * 128 + d[i + 2];
-}
-
 // Rounds a / b half away from zero for a >= 0, b > 0, without leaving the integers.
 int64_t roundedQuotient(int64_t a, int64_t b) {
     return (2 * a + b) / (2 * b);
-}
-
-QString upper(const QString& text) {
-    return text.toUpper();
 }
 
 // The monitor keeps the charged- and alarm-voltage steps in 8 bits, so the typed volts are
@@ -64,14 +53,14 @@ const char* const historyNames[HistoryFieldCount] = {
 
 TFunctionDump decodeFunctionDump(const uint8_t* d) {
     TFunctionDump r;
-    r.Capacity = uint16_t(g2(d, 0) & 0x7FF);
-    r.ChargedVoltage = uint16_t(g2(d, 2) & 0xFF);
+    r.Capacity = uint16_t(twoGroups(d) & 0x7FF);
+    r.ChargedVoltage = uint16_t(twoGroups(d + 2) & 0xFF);
     r.ChargedCurrent = uint8_t(d[4] & 0x1F);
     r.ChargedTime = uint8_t(d[5] & 3);
     r.LowBatteryAlarmOn = uint16_t(d[6] & 0x7F);
     r.LowBatteryAlarmOff = uint16_t(d[7] & 0x7F);
-    r.UnderVoltage = uint16_t(g2(d, 8) & 0xFF);
-    r.OverVoltage = uint8_t(g2(d, 10) & 0xFF);
+    r.UnderVoltage = uint16_t(twoGroups(d + 8) & 0xFF);
+    r.OverVoltage = uint8_t(twoGroups(d + 10) & 0xFF);
     r.ChargeEfficiency = uint8_t(d[12] & 0x3F);
     r.PeukertExponent = uint8_t(d[13] & 0x3F);
     r.ManualTemperature = uint8_t(d[14] & 0x3F);
@@ -119,16 +108,16 @@ std::array<uint8_t, 24> encodeFunctionDump(const TFunctionDump& r) {
 
 THistoryDump decodeHistoryDump(const uint8_t* d) {
     THistoryDump h;
-    h.MeasuredEfficiency = uint16_t(g3(d, 0) % 65536);
-    h.AverageDischarge = uint16_t(g3(d, 3) % 65536);
-    h.DeepestDischarge = uint16_t(g3(d, 6) % 65536);
-    h.ChargeCycles = uint16_t(g2(d, 9));
-    h.Synchronizations = uint16_t(g2(d, 11));
-    h.FullDischarges = uint16_t(g2(d, 13));
-    h.UnderVoltageAlarms = uint16_t(g2(d, 15));
-    h.OverVoltageAlarms = uint16_t(g2(d, 17));
-    h.HistoryWord8 = uint16_t(g3(d, 19) % 65536);
-    h.HistoryWord9 = uint16_t(g3(d, 22) % 65536);
+    h.MeasuredEfficiency = uint16_t(threeGroups(d) % 65536);
+    h.AverageDischarge = uint16_t(threeGroups(d + 3) % 65536);
+    h.DeepestDischarge = uint16_t(threeGroups(d + 6) % 65536);
+    h.ChargeCycles = uint16_t(twoGroups(d + 9));
+    h.Synchronizations = uint16_t(twoGroups(d + 11));
+    h.FullDischarges = uint16_t(twoGroups(d + 13));
+    h.UnderVoltageAlarms = uint16_t(twoGroups(d + 15));
+    h.OverVoltageAlarms = uint16_t(twoGroups(d + 17));
+    h.HistoryWord8 = uint16_t(threeGroups(d + 19) % 65536);
+    h.HistoryWord9 = uint16_t(threeGroups(d + 22) % 65536);
     return h;
 }
 
@@ -300,7 +289,7 @@ void changePrescaler(TFunctionDump& r, uint16_t prescaler) {
 bool applyEntry(SettingsField field, const QString& text, TFunctionDump& record) {
     TFunctionDump r = record; // changed only when the whole rule went through
     const int f = r.PrescalerFactor();
-    const QString up = upper(text);
+    const QString up = text.toUpper();
     switch (field) {
     case SettingsField::Capacity:
         r.Capacity = uint16_t(Clamp64(ParseFixed(text, 0), 20, 2000));

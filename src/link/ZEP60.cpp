@@ -5,13 +5,6 @@
 
 namespace {
 
-int g2(const uint8_t* d) {
-    return d[0] * 128 + d[1];
-}
-int g3(const uint8_t* d) {
-    return d[0] * 16384 + d[1] * 128 + d[2];
-}
-
 // A signed reading: magnitude in the low 16 bits, negative when bit 16 is set.
 int32_t signedReading(int v) {
     const int32_t magnitude = v & 0xFFFF;
@@ -54,15 +47,19 @@ TZEP60::~TZEP60() {
         closeQuietly();
 }
 
+void TZEP60::openPortNumber(int portNumber) {
+    if (portNumber >= 1 && portNumber <= 4)
+        setPort(TSerialPort(portNumber - 1));
+    OpenPort();
+    LinkOpen = true;
+    LinkLost = false;
+}
+
 void TZEP60::OpenLink(int portNumber) {
     if (LinkOpen)
         return;
-    if (portNumber >= 1 && portNumber <= 4)
-        setPort(TSerialPort(portNumber - 1));
     try {
-        OpenPort();
-        LinkOpen = true;
-        LinkLost = false;
+        openPortNumber(portNumber);
     } catch (const EOpenCommError& error) {
         ShowOpenError(error);
     }
@@ -71,12 +68,8 @@ void TZEP60::OpenLink(int portNumber) {
 bool TZEP60::tryOpenLink(int portNumber, QString* errorText) {
     if (LinkOpen)
         return true;
-    if (portNumber >= 1 && portNumber <= 4)
-        setPort(TSerialPort(portNumber - 1));
     try {
-        OpenPort();
-        LinkOpen = true;
-        LinkLost = false;
+        openPortNumber(portNumber);
         return true;
     } catch (const EOpenCommError& error) {
         if (errorText)
@@ -248,35 +241,35 @@ void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& 
         ++Code2Count;
         break;
     case 0x60:
-        Voltage = uint16_t(g3(d));
+        Voltage = uint16_t(threeGroups(d));
         VoltageReceived = true;
         break;
     case 0x61:
-        Current = signedReading(g3(d));
+        Current = signedReading(threeGroups(d));
         CurrentReceived = true;
         break;
     case 0x62:
-        Amphours = signedReading(g3(d));
+        Amphours = signedReading(threeGroups(d));
         AmphoursReceived = true;
         break;
     case 0x63:
-        KiloWatthours = signedReading(g3(d));
+        KiloWatthours = signedReading(threeGroups(d));
         KiloWatthoursReceived = true;
         break;
     case 0x64:
-        StateOfCharge = uint16_t(g3(d));
+        StateOfCharge = uint16_t(threeGroups(d));
         StateOfChargeReceived = true;
         break;
     case 0x65:
-        TimeToGo = uint16_t(g3(d));
+        TimeToGo = uint16_t(threeGroups(d));
         TimeToGoReceived = true;
         break;
     case 0x66:
-        Temperature = temperatureFrom(g3(d));
+        Temperature = temperatureFrom(threeGroups(d));
         TemperatureReceived = true;
         break;
     case 0x67: {
-        const int v = g3(d);
+        const int v = threeGroups(d);
         StatusBit2 = v & (1 << 2);
         StatusBit3 = v & (1 << 3);
         StatusBit4 = v & (1 << 4);
@@ -290,7 +283,7 @@ void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& 
         break;
     }
     case 0x70:
-        ParameterSelect = uint16_t(g2(d));
+        ParameterSelect = uint16_t(twoGroups(d));
         ParameterSelectReceived = true;
         break;
     case 0x71: {
@@ -305,30 +298,30 @@ void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& 
         HistoryDumpReceived = true;
         break;
     case 0x74:
-        SuperLockCode = uint16_t(g3(d));
+        SuperLockCode = uint16_t(threeGroups(d));
         SuperLockCodeReceived = true;
         break;
     case 0x78:
-        VoltageScaler = uint16_t(g3(d));
+        VoltageScaler = uint16_t(threeGroups(d));
         break;
     case 0x79:
-        CurrentZeroScaler = uint16_t(g3(d));
+        CurrentZeroScaler = uint16_t(threeGroups(d));
         break;
     case 0x7A:
-        CurrentPositiveScaler = uint16_t(g3(d));
+        CurrentPositiveScaler = uint16_t(threeGroups(d));
         break;
     case 0x7B:
-        CurrentNegativeScaler = uint16_t(g3(d));
+        CurrentNegativeScaler = uint16_t(threeGroups(d));
         break;
     case 0x7C:
-        TemperatureZeroScaler = uint16_t(g3(d));
+        TemperatureZeroScaler = uint16_t(threeGroups(d));
         break;
     case 0x7D:
-        TemperatureFullScaler = uint16_t(g3(d));
+        TemperatureFullScaler = uint16_t(threeGroups(d));
         CalibrationReceived = true;
         break;
     case 0x7F:
-        FirmwareVersion = uint16_t(g2(d));
+        FirmwareVersion = uint16_t(twoGroups(d));
         FirmwareVersionReceived = true;
         GetFunctionDump();
         break;

@@ -123,6 +123,8 @@ protected:
     void hangUpOccurred() override;
 
 private:
+    // Selects the port (1..4, else keeps Port) and opens it; raises what OpenPort raises.
+    void openPortNumber(int portNumber);
     void ShowOpenError(const EOpenCommError& error);
     void ShowCloseError();
     void sendCommand(uint8_t code, const uint8_t* payload = nullptr, int length = 0);

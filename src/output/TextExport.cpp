@@ -3,8 +3,7 @@
 #include "link/CommonRoutines.h"
 #include "plot/PlotStream.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QIODevice>
 #include <array>
 #include <charconv>
 
@@ -82,7 +81,7 @@ int exportCompression(int item) {
     return item >= 0 && item < 6 ? every[item] : 1;
 }
 
-ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every) {
+StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every) {
     if (every < 1)
         every = 1;
     PlotChunkReader in(plot);
@@ -153,29 +152,15 @@ ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, in
             break;
     }
     if (!out.flush())
-        return ExportResult::WriteFailed;
+        return StreamResult::WriteFailed;
     if (in.failed())
-        return ExportResult::ReadFailed;
-    return ExportResult::Ok;
+        return StreamResult::ReadFailed;
+    return StreamResult::Ok;
 }
 
 void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter,
                         int every) {
-    QFile plot(plotFile);
-    if (!plot.open(QIODevice::ReadOnly))
-        throw DataFileError(plotFile, "cannot be opened (" + plot.errorString() + ")");
-    QSaveFile text(textFile);
-    // Unbuffered: every block is written at once and a short write shows in its count.
-    if (!text.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw DataFileError(textFile, "cannot be created (" + text.errorString() + ")");
-    switch (exportPlotText(plot, text, delimiter, every)) {
-    case ExportResult::ReadFailed:
-        throw DataFileError(plotFile, "cannot be read (" + plot.errorString() + ")");
-    case ExportResult::WriteFailed:
-        throw DataFileError(textFile, "cannot be written (" + text.errorString() + ")");
-    case ExportResult::Ok:
-        break;
-    }
-    if (!text.commit())
-        throw DataFileError(textFile, "cannot be written (" + text.errorString() + ")");
+    convertStreamFile(plotFile, textFile, [&](QIODevice& plot, QIODevice& text) {
+        return exportPlotText(plot, text, delimiter, every);
+    });
 }

@@ -4,7 +4,7 @@
 // a chunk at a time and the text is written as it is made, so any plot size needs the same
 // small memory.
 
-#include "config/DataFileError.h"
+#include "plot/StreamFileConversion.h"
 
 #include <QString>
 
@@ -15,10 +15,8 @@ class QIODevice;
 char exportDelimiter(int item);
 int exportCompression(int item);
 
-enum class ExportResult { Ok, ReadFailed, WriteFailed };
-
 // Writes the table for the records in `plot` to `text`. every >= 1.
-ExportResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every);
+StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every);
 
 // Exports the plot file to the text file. The text goes to a new file beside the target that
 // replaces it only when complete, so a failed export leaves the target as it was. Throws

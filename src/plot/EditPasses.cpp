@@ -101,6 +101,14 @@ void writeHeld(GroupCursor& c, qint64 T, std::initializer_list<Target> targets,
         c.advance();
 }
 
+// The plot from T on: the values held at T, the groups up to len and the values held at len.
+void writeRest(GroupCursor& c, qint64 T, qint64 len, Target to, ChannelMask enabled) {
+    writeHeld(c, T, {to}, enabled);
+    c.copyBefore(len, to, enabled);
+    const qint32 at = qint32(len);
+    WriteGroup(*to.out, c.cur.heldAt(at), at, to.shift, enabled);
+}
+
 // Writes every group of a stream shifted; returns the time of the last group (0 if none).
 qint64 writeAll(PlotChunkReader& in, Target to, ChannelMask enabled) {
     GroupCursor c(in, tuning.Bulk);
@@ -135,12 +143,8 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
         c.skipBefore(E);
     if (clip)
         writeHeld(c, E, {{clip, -S}}, en);
-    if (E < len) {
-        writeHeld(c, E, {{work, -k}}, en);
-        c.copyBefore(len, {work, -k}, en);
-        const qint32 at = qint32(len);
-        WriteGroup(*work, c.cur.heldAt(at), at, -k, en);
-    }
+    if (E < len)
+        writeRest(c, E, len, {work, -k}, en);
     EditResult result;
     result.Length = work->lastRecordTime();
     return files.finish(result, range.SyncToDisk);
@@ -251,11 +255,7 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         result.SelectionEnd = S + m;
         if (E + 1 < len) {
             c.skipBefore(E + 1);
-            const qint64 d2 = S + m - E;
-            writeHeld(c, E + 1, {{work, d2}}, en);
-            c.copyBefore(len, {work, d2}, en);
-            const qint32 at = qint32(len);
-            WriteGroup(*work, c.cur.heldAt(at), at, d2, en);
+            writeRest(c, E + 1, len, {work, S + m - E}, en);
         }
         break;
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 namespace plotpass {
 
@@ -113,24 +112,23 @@ void GroupCursor::bulkRun(qint64 X, PlotChunkWriter* out, qint64 shift, ChannelM
     // before) and whose channels are all written. Every record is written as it comes; only
     // those of whole groups are committed. Few live values and no branch on group starts, as
     // group sizes follow no pattern.
-    // Keys are (time << 8 | channel); a record belongs to the run when its key lies strictly
-    // between the last key and X's, checked with one unsigned comparison.
-    const qint64 endKey = std::min<qint64>(X, qint64(std::numeric_limits<qint32>::max()) + 1) << 8;
+    // Whole blocks that pass are checked and moved in one call; the first block that does not
+    // is left to the record-by-record loop below, from its start.
+    const RunBlockCheck check{runKey(qint32(t), 0xFF), runEndKey(X), ChannelMask(allowed), shift32};
+    const RunBlockResult blocks = checkRunBlocks(p, dst, limit, check);
     bool usable[256] = {};
     for (int c = 0; c < PlotChannelCount; ++c)
         usable[c] = (allowed >> c) & 1;
-    // Whole blocks that pass are checked and moved in one call; the first block that does not
-    // is left to the record-by-record loop below, from its start.
-    const RunBlockResult blocks = checkRunBlocks(
-        p, dst, limit, {runKey(qint32(t), 0xFF), runEndKey(X), ChannelMask(allowed), shift32});
     int i = blocks.records;
     ChannelMask seen = blocks.seen;
-    qint64 key = ((blocks.lastKey >> 32) << 8) | (blocks.lastKey & 0xFF);
+    qint64 key = blocks.lastKey;
     for (; i < limit; ++i) {
         const Word w = Word::at(p, i);
         const unsigned channel = w.channel();
-        const qint64 k = (qint64(w.time()) << 8) | channel;
-        if (!usable[channel] | (quint64(k - key - 1) >= quint64(endKey - key - 1)))
+        const qint64 k = runKey(w.time(), channel);
+        // k lies strictly between key and the end key: one unsigned comparison.
+        if (!usable[channel] |
+            (quint64(k) - quint64(key) - 1 >= quint64(check.endKey) - quint64(key) - 1))
             break;
         seen |= ChannelMask(1u << channel);
         key = k;
@@ -141,7 +139,7 @@ void GroupCursor::bulkRun(qint64 X, PlotChunkWriter* out, qint64 shift, ChannelM
     }
     if (i == 0)
         return;
-    const qint32 lastTime = qint32(key >> 8);
+    const qint32 lastTime = qint32(key >> 32);
     int groupStart = i - 1; // of the group that record i - 1 belongs to
     while (groupStart > 0 && Word::at(p, groupStart - 1).time() == lastTime)
         --groupStart;

@@ -2,8 +2,6 @@
 
 #include "plot/PlotStream.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <array>
 #include <cstdlib>
 
@@ -65,7 +63,7 @@ private:
 
 } // namespace
 
-ConversionResult convertRecording(QIODevice& raw, QIODevice& plot) {
+StreamResult convertRecording(QIODevice& raw, QIODevice& plot) {
     RawReader in(raw);
     PlotChunkWriter out(plot);
     std::array<qint32, PlotChannelCount> last{};
@@ -102,32 +100,16 @@ ConversionResult convertRecording(QIODevice& raw, QIODevice& plot) {
                 t = next->Time - 1;
         }
         if (out.failed())
-            return ConversionResult::WriteFailed;
+            return StreamResult::WriteFailed;
     }
     previous.write(out);
     if (!out.flush())
-        return ConversionResult::WriteFailed;
+        return StreamResult::WriteFailed;
     if (in.failed())
-        return ConversionResult::ReadFailed;
-    return ConversionResult::Ok;
+        return StreamResult::ReadFailed;
+    return StreamResult::Ok;
 }
 
 void convertRecordingFile(const QString& rawFile, const QString& plotFile) {
-    QFile raw(rawFile);
-    if (!raw.open(QIODevice::ReadOnly))
-        throw DataFileError(rawFile, "cannot be opened (" + raw.errorString() + ")");
-    QSaveFile plot(plotFile);
-    // Unbuffered: every chunk is written at once and a short write shows in its count.
-    if (!plot.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw DataFileError(plotFile, "cannot be created (" + plot.errorString() + ")");
-    switch (convertRecording(raw, plot)) {
-    case ConversionResult::ReadFailed:
-        throw DataFileError(rawFile, "cannot be read (" + raw.errorString() + ")");
-    case ConversionResult::WriteFailed:
-        throw DataFileError(plotFile, "cannot be written (" + plot.errorString() + ")");
-    case ConversionResult::Ok:
-        break;
-    }
-    if (!plot.commit())
-        throw DataFileError(plotFile, "cannot be written (" + plot.errorString() + ")");
+    convertStreamFile(rawFile, plotFile, convertRecording);
 }

@@ -4,15 +4,13 @@
 // hold record (the previous value, one second before the change) is put in, so that the graph
 // draws the hold as a step rather than a ramp.
 
-#include "config/DataFileError.h"
+#include "plot/StreamFileConversion.h"
 
 #include <QString>
 
 class QIODevice;
 
-enum class ConversionResult { Ok, ReadFailed, WriteFailed };
-
-ConversionResult convertRecording(QIODevice& raw, QIODevice& plot);
+StreamResult convertRecording(QIODevice& raw, QIODevice& plot);
 
 // Converts the raw capture file into the plot file, which is written beside its place and
 // renamed into it when complete. Throws DataFileError naming the file that failed.

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    fuzzCheck(exportPlotText(in, out, delimiter, every) == ExportResult::Ok);
+    fuzzCheck(exportPlotText(in, out, delimiter, every) == StreamResult::Ok);
 
     const QByteArray text = out.data();
     fuzzCheck(text.endsWith("\r\n"));

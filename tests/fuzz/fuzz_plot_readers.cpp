@@ -45,11 +45,11 @@ Groups readGroups(QIODevice& dev) {
     while (more) {
         more = ReadGroup(in, group, t);
         if (group.Count == 0) {
-            PLOT_FUZZ_CHECK(!more);
+            fuzzCheck(!more);
             break;
         }
         if (!g.list.empty())
-            PLOT_FUZZ_CHECK(g.list.back().first != t);
+            fuzzCheck(g.list.back().first != t);
         g.list.emplace_back(t, group);
     }
     return g;
@@ -86,37 +86,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     const Groups whole = readGroups(buf);
-    PLOT_FUZZ_CHECK(whole.list.size() == expected.size());
+    fuzzCheck(whole.list.size() == expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        PLOT_FUZZ_CHECK(whole.list[i].first == expected[i].first);
-        PLOT_FUZZ_CHECK(whole.list[i].second.Count == std::min(expected[i].second, 255));
+        fuzzCheck(whole.list[i].first == expected[i].first);
+        fuzzCheck(whole.list[i].second.Count == std::min(expected[i].second, 255));
     }
     const qint64 step = size > 0 ? 1 + data[0] % 13 : 1;
     TrickleDevice trickle(bytes, step);
     const Groups trickled = readGroups(trickle);
-    PLOT_FUZZ_CHECK(trickled.list.size() == whole.list.size());
+    fuzzCheck(trickled.list.size() == whole.list.size());
     for (size_t i = 0; i < whole.list.size(); ++i) {
-        PLOT_FUZZ_CHECK(trickled.list[i].first == whole.list[i].first);
-        PLOT_FUZZ_CHECK(trickled.list[i].second.Slots == whole.list[i].second.Slots);
+        fuzzCheck(trickled.list[i].first == whole.list[i].first);
+        fuzzCheck(trickled.list[i].second.Slots == whole.list[i].second.Slots);
     }
 
     buf.seek(0);
     bool ok = false;
-    PLOT_FUZZ_CHECK(ScanChannels(buf, &ok) == mask && ok);
+    fuzzCheck(ScanChannels(buf, &ok) == mask && ok);
     buf.seek(0);
     const PlotSummary s = summarizePlot(buf, &ok);
-    PLOT_FUZZ_CHECK(ok && s.Mask == mask && s.Records == qint64(recs.size()));
-    PLOT_FUZZ_CHECK(readPlotLength(buf, &ok) == s.Length && ok);
+    fuzzCheck(ok && s.Mask == mask && s.Records == qint64(recs.size()));
+    fuzzCheck(readPlotLength(buf, &ok) == s.Length && ok);
 
     buf.seek(0);
     GraphLineSet lines;
     qint32 length = -1;
-    PLOT_FUZZ_CHECK(LoadGraphLines(buf, mask, lines, length));
-    PLOT_FUZZ_CHECK(length == s.Length);
+    fuzzCheck(LoadGraphLines(buf, mask, lines, length));
+    fuzzCheck(length == s.Length);
     qint64 points = 0;
     for (int c = 0; c < PlotChannelCount; ++c)
         if (const TGraphLine* line = lines.line(c))
             points += line->Count();
-    PLOT_FUZZ_CHECK(points == drawnPresent);
+    fuzzCheck(points == drawnPresent);
     return 0;
 }

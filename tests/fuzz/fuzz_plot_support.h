@@ -2,6 +2,7 @@
 // Shared by the plot fuzz targets: scratch files on a memory file system, the stream rules of
 // a well-formed plot, and the parameters of an edit pass taken from the fuzz input.
 
+#include "FuzzFiles.h"
 #include "plot/EditPasses.h"
 #include "plot/PlotStream.h"
 #include "plot/RunCheck.h"
@@ -10,18 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#define PLOT_FUZZ_CHECK(cond)                                                                      \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
 
 namespace plotfuzz {
 
@@ -34,8 +25,8 @@ inline QString scratch(const char* name) {
 
 inline void put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    PLOT_FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    PLOT_FUZZ_CHECK(f.write(bytes) == bytes.size());
+    fuzzCheck(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fuzzCheck(f.write(bytes) == bytes.size());
 }
 
 inline QByteArray get(const QString& path) {
@@ -201,26 +192,26 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
         plotpass::setRunBlockVersion(version);
         r = run({buffers[data[0] >> 3], true}, outBytes, clipBytes);
         plotpass::setRunBlockVersion(nullptr);
-        PLOT_FUZZ_CHECK(r.Done && plain.Done);
-        PLOT_FUZZ_CHECK(outBytes == plainOut && clipBytes == plainClip);
-        PLOT_FUZZ_CHECK(r.Length == plain.Length && r.SelectionStart == plain.SelectionStart &&
-                        r.SelectionEnd == plain.SelectionEnd);
+        fuzzCheck(r.Done && plain.Done);
+        fuzzCheck(outBytes == plainOut && clipBytes == plainClip);
+        fuzzCheck(r.Length == plain.Length && r.SelectionStart == plain.SelectionStart &&
+                  r.SelectionEnd == plain.SelectionEnd);
     }
 
     const auto outRecords = records(outBytes), clipOut = records(clipBytes);
     const size_t bound = 8 * (plotRecords.size() + clipRecords.size() + 3);
-    PLOT_FUZZ_CHECK(outRecords.size() <= bound && clipOut.size() <= bound);
+    fuzzCheck(outRecords.size() <= bound && clipOut.size() <= bound);
     if (pass == Pass::Paste && mode == PasteMode::Replace)
-        PLOT_FUZZ_CHECK(outBytes == in.clipboard);
+        fuzzCheck(outBytes == in.clipboard);
 
     const bool checkShape =
         !in.raw && wellFormed(plotRecords) && (pass != Pass::Paste || wellFormed(clipRecords));
     if (checkShape) {
         if (pass == Pass::Copy || pass == Pass::Cut)
-            PLOT_FUZZ_CHECK(wellFormed(clipOut) && lastTime(clipOut) == range.End - range.Start);
+            fuzzCheck(wellFormed(clipOut) && lastTime(clipOut) == range.End - range.Start);
         if (pass != Pass::Copy)
-            PLOT_FUZZ_CHECK(wellFormed(outRecords));
-        PLOT_FUZZ_CHECK(r.Length == lastTime(pass == Pass::Copy ? clipOut : outRecords));
+            fuzzCheck(wellFormed(outRecords));
+        fuzzCheck(r.Length == lastTime(pass == Pass::Copy ? clipOut : outRecords));
         // The new length follows from the selection and the lengths of plot and clipboard.
         const qint64 S = range.Start, E = range.End, len = range.Length;
         const qint64 m = lastTime(clipRecords);
@@ -244,7 +235,7 @@ inline int fuzzPass(Pass pass, const uint8_t* data, size_t size) {
                                                         : S + m;
             break;
         }
-        PLOT_FUZZ_CHECK(r.Length == expected);
+        fuzzCheck(r.Length == expected);
     }
     return 0;
 }

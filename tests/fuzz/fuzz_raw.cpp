@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    fuzzCheck(convertRecording(in, out) == ConversionResult::Ok);
+    fuzzCheck(convertRecording(in, out) == StreamResult::Ok);
 
     bool ordered = true;
     qint32 previous = 0;

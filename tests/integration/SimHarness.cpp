@@ -136,10 +136,8 @@ LinkedMonitor::LinkedMonitor(const QString& device) {
         if (onStatus)
             onStatus();
     };
+    // Returns once the reader has cleared the port's queues: commands may follow at once.
     open = zep.tryOpenLink(0, &openError);
-    // The reader clears the port's queues as it starts; commands wait until that is done.
-    if (open)
-        processEventsFor(150);
 }
 
 LinkedMonitor::~LinkedMonitor() {

@@ -21,15 +21,7 @@ struct FakeMonitor {
         zep.OpenLink(portNumber);
         EXPECT_EQ(port->purgeCount(), purged + 1);
     }
-    void decode(uint8_t code, std::initializer_list<uint8_t> payload) {
-        zep.DecodeMessage(&zep, monitorMessage(code, payload));
-    }
 };
-
-QByteArray command(uint8_t code, std::initializer_list<uint8_t> payload = {}) {
-    QByteArray b = monitorFrame(code, payload);
-    return b;
-}
 
 } // namespace
 
@@ -261,39 +253,39 @@ TEST(ZEP60, CommandsGoOutWithTheirCodesAndPayloads) {
     setDump.insert(4, QByteArray(reinterpret_cast<const char*>(record.data()), 24));
 
     const std::vector<std::pair<std::function<void(TZEP60&)>, QByteArray>> cases = {
-        {[](TZEP60& z) { z.AlarmSwitch(1); }, command(0x13)},
-        {[](TZEP60& z) { z.AlarmSwitch(2); }, command(0x12)},
-        {[](TZEP60& z) { z.DisplayTest(1); }, command(0x21)},
-        {[](TZEP60& z) { z.DisplayTest(0); }, command(0x20)},
-        {[](TZEP60& z) { z.Backlight(1); }, command(0x23)},
-        {[](TZEP60& z) { z.Backlight(0); }, command(0x22)},
-        {[](TZEP60& z) { z.CalibrationMode(1); }, command(0x25)},
-        {[](TZEP60& z) { z.CalibrationMode(0); }, command(0x24)},
-        {[](TZEP60& z) { z.StoreFunctions(); }, command(0x28)},
-        {[](TZEP60& z) { z.StoreHistory(); }, command(0x29)},
-        {[](TZEP60& z) { z.StoreCalibration(); }, command(0x2A)},
-        {[](TZEP60& z) { z.ResetFactorySettings(); }, command(0x30)},
-        {[](TZEP60& z) { z.ResetChargeEfficiency(); }, command(0x31)},
-        {[](TZEP60& z) { z.ClearHistory(); }, command(0x32)},
-        {[](TZEP60& z) { z.GetVoltage(); }, command(0x40)},
-        {[](TZEP60& z) { z.GetCurrent(); }, command(0x41)},
-        {[](TZEP60& z) { z.GetMonitorStatus(); }, command(0x47)},
-        {[](TZEP60& z) { z.GetParameterSelect(); }, command(0x50)},
-        {[](TZEP60& z) { z.GetFunctionDump(); }, command(0x51)},
-        {[](TZEP60& z) { z.GetHistoryDump(); }, command(0x52)},
-        {[](TZEP60& z) { z.GetSuperLockPassword(); }, command(0x54)},
-        {[](TZEP60& z) { z.GetCalibrationCoefficients(); }, command(0x58)},
-        {[](TZEP60& z) { z.GetFirmwareVersion(); }, command(0x5F)},
-        {[](TZEP60& z) { z.SetParameterSelect(0xC5); }, command(0x70, {1, 0x45})},
+        {[](TZEP60& z) { z.AlarmSwitch(1); }, monitorFrame(0x13)},
+        {[](TZEP60& z) { z.AlarmSwitch(2); }, monitorFrame(0x12)},
+        {[](TZEP60& z) { z.DisplayTest(1); }, monitorFrame(0x21)},
+        {[](TZEP60& z) { z.DisplayTest(0); }, monitorFrame(0x20)},
+        {[](TZEP60& z) { z.Backlight(1); }, monitorFrame(0x23)},
+        {[](TZEP60& z) { z.Backlight(0); }, monitorFrame(0x22)},
+        {[](TZEP60& z) { z.CalibrationMode(1); }, monitorFrame(0x25)},
+        {[](TZEP60& z) { z.CalibrationMode(0); }, monitorFrame(0x24)},
+        {[](TZEP60& z) { z.StoreFunctions(); }, monitorFrame(0x28)},
+        {[](TZEP60& z) { z.StoreHistory(); }, monitorFrame(0x29)},
+        {[](TZEP60& z) { z.StoreCalibration(); }, monitorFrame(0x2A)},
+        {[](TZEP60& z) { z.ResetFactorySettings(); }, monitorFrame(0x30)},
+        {[](TZEP60& z) { z.ResetChargeEfficiency(); }, monitorFrame(0x31)},
+        {[](TZEP60& z) { z.ClearHistory(); }, monitorFrame(0x32)},
+        {[](TZEP60& z) { z.GetVoltage(); }, monitorFrame(0x40)},
+        {[](TZEP60& z) { z.GetCurrent(); }, monitorFrame(0x41)},
+        {[](TZEP60& z) { z.GetMonitorStatus(); }, monitorFrame(0x47)},
+        {[](TZEP60& z) { z.GetParameterSelect(); }, monitorFrame(0x50)},
+        {[](TZEP60& z) { z.GetFunctionDump(); }, monitorFrame(0x51)},
+        {[](TZEP60& z) { z.GetHistoryDump(); }, monitorFrame(0x52)},
+        {[](TZEP60& z) { z.GetSuperLockPassword(); }, monitorFrame(0x54)},
+        {[](TZEP60& z) { z.GetCalibrationCoefficients(); }, monitorFrame(0x58)},
+        {[](TZEP60& z) { z.GetFirmwareVersion(); }, monitorFrame(0x5F)},
+        {[](TZEP60& z) { z.SetParameterSelect(0xC5); }, monitorFrame(0x70, {1, 0x45})},
         {[&](TZEP60& z) { z.SetFunctionDump(r); }, setDump},
-        {[](TZEP60& z) { z.SetSuperLock(1, 0xFFFF); }, command(0x74, {3, 0x7F, 0x7F})},
-        {[](TZEP60& z) { z.SetSuperLock(0, 12345); }, command(0x73, {0, 96, 57})},
-        {[](TZEP60& z) { z.SetVoltageScaler(0x4000); }, command(0x78, {1, 0, 0})},
-        {[](TZEP60& z) { z.SetCurrentZeroScaler(1); }, command(0x79, {0, 0, 1})},
-        {[](TZEP60& z) { z.SetCurrentPositiveScaler(128); }, command(0x7A, {0, 1, 0})},
-        {[](TZEP60& z) { z.SetCurrentNegativeScaler(2); }, command(0x7B, {0, 0, 2})},
-        {[](TZEP60& z) { z.SetTemperatureZeroScaler(3); }, command(0x7C, {0, 0, 3})},
-        {[](TZEP60& z) { z.SetTemperatureFullScaler(4); }, command(0x7D, {0, 0, 4})},
+        {[](TZEP60& z) { z.SetSuperLock(1, 0xFFFF); }, monitorFrame(0x74, {3, 0x7F, 0x7F})},
+        {[](TZEP60& z) { z.SetSuperLock(0, 12345); }, monitorFrame(0x73, {0, 96, 57})},
+        {[](TZEP60& z) { z.SetVoltageScaler(0x4000); }, monitorFrame(0x78, {1, 0, 0})},
+        {[](TZEP60& z) { z.SetCurrentZeroScaler(1); }, monitorFrame(0x79, {0, 0, 1})},
+        {[](TZEP60& z) { z.SetCurrentPositiveScaler(128); }, monitorFrame(0x7A, {0, 1, 0})},
+        {[](TZEP60& z) { z.SetCurrentNegativeScaler(2); }, monitorFrame(0x7B, {0, 0, 2})},
+        {[](TZEP60& z) { z.SetTemperatureZeroScaler(3); }, monitorFrame(0x7C, {0, 0, 3})},
+        {[](TZEP60& z) { z.SetTemperatureFullScaler(4); }, monitorFrame(0x7D, {0, 0, 4})},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         f.port->clearWritten();

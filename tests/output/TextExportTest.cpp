@@ -17,7 +17,7 @@ QByteArray exportBytes(const QByteArray& plot, char delimiter = '\t', int every 
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    EXPECT_EQ(exportPlotText(in, out, delimiter, every), ExportResult::Ok);
+    EXPECT_EQ(exportPlotText(in, out, delimiter, every), StreamResult::Ok);
     return out.data();
 }
 

@@ -24,6 +24,15 @@ Records clip50() {
             rec(31, 0, 1210), rec(50, 0, 1210), rec(50, 1, 5),   rec(50, 6, 2500)};
 }
 
+// The records, then the clipboard moved to start at `at`.
+Records withClipAt(Records records, qint32 at) {
+    for (PlotRecord c : clip50()) {
+        c.Time += at;
+        records.push_back(c);
+    }
+    return records;
+}
+
 class EditPass : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,15 +145,7 @@ TEST_F(EditPass, PasteModesPlaceTheClipboardAndSelectIt) {
           rec(51, 0, 1250),     rec(51, 1, 10),        rec(51, 6, 2000),     rec(200, 0, 1250),
           rec(201, 0, 1300, 9), rec(451, 1, 10),       rec(452, 1, 0xFFEC),  rec(751, 6, 2000),
           rec(752, 6, 2100),    rec(1051, 0, 1300, 9), rec(1051, 1, 0xFFEC), rec(1051, 6, 2100)}},
-        {"after end", PasteMode::AfterEnd, -1, -1, 1001, 1051,
-         [] {
-             Records r = referencePlot();
-             for (PlotRecord c : clip50()) {
-                 c.Time += 1001;
-                 r.push_back(c);
-             }
-             return r;
-         }()},
+        {"after end", PasteMode::AfterEnd, -1, -1, 1001, 1051, withClipAt(referencePlot(), 1001)},
         // Before 99 unchanged, the values held at 99, the clipboard at 100..150, the values
         // held at 201 moved to 151 and the rest 50 earlier.
         {"over selection",
@@ -166,11 +167,7 @@ TEST_F(EditPass, PasteModesPlaceTheClipboardAndSelectIt) {
              r.resize(9);
              for (PlotRecord c : {rec(989, 0, 1300, 9), rec(989, 1, 0xFFEC), rec(989, 6, 2100)})
                  r.push_back(c);
-             for (PlotRecord c : clip50()) {
-                 c.Time += 990;
-                 r.push_back(c);
-             }
-             return r;
+             return withClipAt(r, 990);
          }()},
         {"over selection from 0",
          PasteMode::OverSelection,

@@ -17,7 +17,7 @@ Records convert(const QByteArray& raw) {
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    EXPECT_EQ(convertRecording(in, out), ConversionResult::Ok);
+    EXPECT_EQ(convertRecording(in, out), StreamResult::Ok);
     return fromBytes(out.data());
 }
 

@@ -7,10 +7,6 @@
 namespace sim {
 
 namespace {
-uint8_t at(const QByteArray& d, int i) {
-    return i < d.size() ? uint8_t(d[i]) : 0;
-}
-
 // History counters travel in two 7-bit groups, so the monitor stops counting at 16383.
 void bump(uint16_t& counter) {
     if (counter < 16383)
@@ -22,24 +18,24 @@ SettingsRecord SettingsRecord::fromCommand(const QByteArray& d) {
     SettingsRecord r;
     r.Capacity = g2(d, 0) & 0x7FF;
     r.ChargedVoltage = g2(d, 2) & 0xFF;
-    r.ChargedCurrent = at(d, 4) & 0x1F;
-    r.ChargedTime = at(d, 5) & 3;
-    r.LowBatteryAlarmOn = at(d, 6) & 0x7F;
-    r.LowBatteryAlarmOff = at(d, 7) & 0x7F;
+    r.ChargedCurrent = byteAt(d, 4) & 0x1F;
+    r.ChargedTime = byteAt(d, 5) & 3;
+    r.LowBatteryAlarmOn = byteAt(d, 6) & 0x7F;
+    r.LowBatteryAlarmOff = byteAt(d, 7) & 0x7F;
     r.UnderVoltage = g2(d, 8) & 0xFF;
     r.OverVoltage = g2(d, 10) & 0xFF;
-    r.ChargeEfficiency = at(d, 12) & 0x3F;
-    r.PeukertExponent = at(d, 13) & 0x3F;
-    r.ManualTemperature = at(d, 14) & 0x3F;
-    r.TemperatureCoefficient = at(d, 15) & 0x1F;
-    r.TimeToGoAveraging = at(d, 16) & 0x0F;
-    r.CurrentThreshold = at(d, 17);
-    r.CurrentFilter = at(d, 18);
-    r.VoltagePrescaler = at(d, 19) & 0x7F;
-    r.BacklightMode = at(d, 20) & 0x7F;
-    r.ReservedWord = at(d, 21) & 0x7F;
-    r.DisplayParameters = at(d, 22) & 0x7F;
-    r.SetupLock = at(d, 23) & 1;
+    r.ChargeEfficiency = byteAt(d, 12) & 0x3F;
+    r.PeukertExponent = byteAt(d, 13) & 0x3F;
+    r.ManualTemperature = byteAt(d, 14) & 0x3F;
+    r.TemperatureCoefficient = byteAt(d, 15) & 0x1F;
+    r.TimeToGoAveraging = byteAt(d, 16) & 0x0F;
+    r.CurrentThreshold = byteAt(d, 17);
+    r.CurrentFilter = byteAt(d, 18);
+    r.VoltagePrescaler = byteAt(d, 19) & 0x7F;
+    r.BacklightMode = byteAt(d, 20) & 0x7F;
+    r.ReservedWord = byteAt(d, 21) & 0x7F;
+    r.DisplayParameters = byteAt(d, 22) & 0x7F;
+    r.SetupLock = byteAt(d, 23) & 1;
     return r;
 }
 

@@ -45,14 +45,17 @@ inline QByteArray signedGroups3(int32_t v) {
     return groups3((magnitude > 0xFFFF ? 0xFFFF : magnitude) | (v < 0 ? 0x10000u : 0u));
 }
 
+// A payload byte; bytes past the end of a short command read as 0.
+inline uint8_t byteAt(const QByteArray& p, int i) {
+    return i < p.size() ? uint8_t(p[i]) : 0;
+}
+
 inline uint32_t g3(const QByteArray& p, int at) {
-    auto b = [&](int i) { return i < p.size() ? uint32_t(uint8_t(p[i])) : 0u; };
-    return b(at) * 16384 + b(at + 1) * 128 + b(at + 2);
+    return uint32_t(byteAt(p, at)) * 16384 + uint32_t(byteAt(p, at + 1)) * 128 + byteAt(p, at + 2);
 }
 
 inline uint32_t g2(const QByteArray& p, int at) {
-    auto b = [&](int i) { return i < p.size() ? uint32_t(uint8_t(p[i])) : 0u; };
-    return b(at) * 128 + b(at + 1);
+    return uint32_t(byteAt(p, at)) * 128 + byteAt(p, at + 1);
 }
 
 // Collects frames from the byte stream the way the monitor's receiver does: a byte with bit 7

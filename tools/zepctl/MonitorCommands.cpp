@@ -116,14 +116,19 @@ int watch(MonitorSession& session, const QStringList& args) {
     return ExitRefused;
 }
 
-// Asks for the settings record; prints the failure and returns its exit code when none came.
-std::optional<int> readSettings(MonitorSession& session) {
+// Sends a request and waits for its answer; prints the failure and returns its exit code
+// when none came. what names the request in that line.
+std::optional<int> ask(MonitorSession& session, bool TZEP60::*received, void (TZEP60::*send)(),
+                       const char* what) {
     TZEP60& zep = session.monitor();
-    const auto result =
-        session.request(&TZEP60::FunctionDumpReceived, [&] { zep.GetFunctionDump(); });
+    const auto result = session.request(received, [&] { (zep.*send)(); });
     if (result == MonitorSession::Wait::Done)
         return std::nullopt;
-    return session.failure(result, "settings");
+    return session.failure(result, what);
+}
+
+std::optional<int> readSettings(MonitorSession& session) {
+    return ask(session, &TZEP60::FunctionDumpReceived, &TZEP60::GetFunctionDump, "settings");
 }
 
 int setSettings(MonitorSession& session, const QStringList& assignments) {
@@ -211,15 +216,14 @@ int history(MonitorSession& session, const QStringList& args) {
         return usageError(QString("history: unexpected '%1'").arg(args.join(' ')));
     if (!session.open())
         return ExitIoError;
-    TZEP60& zep = session.monitor();
-    const auto result =
-        session.request(&TZEP60::HistoryDumpReceived, [&] { zep.GetHistoryDump(); });
-    if (result != MonitorSession::Wait::Done)
-        return session.failure(result, "history");
+    if (const auto failed =
+            ask(session, &TZEP60::HistoryDumpReceived, &TZEP60::GetHistoryDump, "history"))
+        return *failed;
+    const THistoryDump& record = session.monitor().HistoryDump;
     if (json)
-        printLine(historyJson(zep.HistoryDump));
+        printLine(historyJson(record));
     else
-        for (const QString& line : historyLines(zep.HistoryDump))
+        for (const QString& line : historyLines(record))
             printLine(line);
     return ExitOk;
 }
@@ -229,12 +233,10 @@ int firmware(MonitorSession& session, const QStringList& args) {
         return usageError(QString("firmware: unexpected '%1'").arg(args.join(' ')));
     if (!session.open())
         return ExitIoError;
-    TZEP60& zep = session.monitor();
-    const auto result =
-        session.request(&TZEP60::FirmwareVersionReceived, [&] { zep.GetFirmwareVersion(); });
-    if (result != MonitorSession::Wait::Done)
-        return session.failure(result, "firmware version");
-    printLine(FormatFixed(zep.FirmwareVersion, 2));
+    if (const auto failed = ask(session, &TZEP60::FirmwareVersionReceived,
+                                &TZEP60::GetFirmwareVersion, "firmware version"))
+        return *failed;
+    printLine(FormatFixed(session.monitor().FirmwareVersion, 2));
     return ExitOk;
 }
 

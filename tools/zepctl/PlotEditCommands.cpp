@@ -1,15 +1,17 @@
 // zepctl plot copy|cut|delete|crop|paste: the graph window's edit commands on plot files.
 // FILE is rewritten beside itself and renamed into place; nothing is written on any error.
-#include "ZepctlCommand.h"
+#include "PlotCommandSupport.h"
 
 #include "plot/EditPasses.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <optional>
 
 namespace {
+
+using zepctl::sameFile;
+using zepctl::usage;
 
 const char* const CopyUsage = "zepctl plot copy FILE --start S --end E --clipboard CLIP";
 const char* const CutUsage = "zepctl plot cut FILE --start S --end E --clipboard CLIP";
@@ -26,11 +28,6 @@ struct EditArgs {
     QString mode;
     bool yes = false;
 };
-
-int usage(const char* text, const QString& problem) {
-    std::fprintf(stderr, "zepctl: %s\nusage: %s\n", qPrintable(problem), text);
-    return zepctl::ExitUsage;
-}
 
 // Parses FILE and the options in options (of --start, --end, --clipboard, --mode, --yes);
 // returns a usage problem, or nothing.
@@ -117,13 +114,6 @@ int badSelection(const char* text, qint64 s, qint64 e, qint32 length) {
                            .arg(s)
                            .arg(e)
                            .arg(length));
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 void printResult(const EditResult& r) {

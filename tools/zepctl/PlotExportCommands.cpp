@@ -1,35 +1,24 @@
 // zepctl plot export FILE OUT [--delimiter tab|comma|semicolon] [--every N]
 // zepctl plot convert RAW OUT
-#include "ZepctlCommand.h"
+#include "PlotCommandSupport.h"
 
 #include "output/TextExport.h"
 #include "recording/RecordingConversion.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
+
+using zepctl::sameFile;
+using zepctl::usage;
 
 const char* const ExportUsage =
     "zepctl plot export FILE OUT [--delimiter tab|comma|semicolon] [--every 1|6|10|60|100|600]";
 const char* const ConvertUsage = "zepctl plot convert RAW OUT";
 
-int usage(const char* text, const QString& problem) {
-    std::fprintf(stderr, "zepctl: %s\nusage: %s\n", qPrintable(problem), text);
-    return zepctl::ExitUsage;
-}
-
 int fileError(const DataFileError& e) {
     std::fprintf(stderr, "zepctl: %s\n", e.what());
     return zepctl::ExitIoError;
-}
-
-// Writing the output over the input would lose the input.
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 int refuseSameFile(const QString& in, const QString& out) {

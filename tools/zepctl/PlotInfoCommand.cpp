@@ -1,5 +1,5 @@
 // zepctl plot info FILE [--json]
-#include "ZepctlCommand.h"
+#include "PlotCommandSupport.h"
 
 #include "plot/PlotSummary.h"
 
@@ -20,17 +20,13 @@ int plotInfo(const QStringList& args) {
         if (a == "--json") {
             json = true;
         } else if (a.startsWith("--")) {
-            std::fprintf(stderr, "zepctl: unknown option '%s'\nusage: %s\n", qPrintable(a),
-                         InfoUsage);
-            return zepctl::ExitUsage;
+            return zepctl::usage(InfoUsage, "unknown option '" + a + "'");
         } else {
             files << a;
         }
     }
-    if (files.size() != 1) {
-        std::fprintf(stderr, "zepctl: one FILE is needed\nusage: %s\n", InfoUsage);
-        return zepctl::ExitUsage;
-    }
+    if (files.size() != 1)
+        return zepctl::usage(InfoUsage, "one FILE is needed");
     QFile f(files[0]);
     bool ok = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     const PlotSummary s = ok ? summarizePlot(f, &ok) : PlotSummary{};
