@@ -59,10 +59,14 @@ MonitorSession::~MonitorSession() {
 
 bool MonitorSession::open() {
     QString error;
-    // The link returns only once its reader has cleared the port's queues, so a command
-    // may follow at once.
-    if (zep.tryOpenLink(0, &error))
-        return true;
+    if (zep.tryOpenLink(0, &error)) {
+        // The reader clears the port's queues when it starts; a command sent before that
+        // would be thrown away with them.
+        if (waitUntil([] { return false; }, ReaderStartMs) != Wait::Lost)
+            return true;
+        failure(Wait::Lost, QString());
+        return false;
+    }
     printError(error.isEmpty() ? path + ": cannot be opened" : error);
     return false;
 }

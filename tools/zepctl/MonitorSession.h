@@ -47,6 +47,8 @@ public:
 
     // The main window gives the monitor ten retry ticks of 100 ms to answer a request.
     static constexpr int AnswerTimeoutMs = 1100;
+    // Time the link's reader gets to start (and clear the port) before the first command.
+    static constexpr int ReaderStartMs = 150;
 
 private:
     QString path;
