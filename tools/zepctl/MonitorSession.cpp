@@ -60,8 +60,9 @@ MonitorSession::~MonitorSession() {
 bool MonitorSession::open() {
     QString error;
     if (zep.tryOpenLink(0, &error)) {
-        // The reader clears the port's queues when it starts; a command sent before that
-        // would be thrown away with them.
+        // A short settling time: what arrives right after the opening purge (the tail of a
+        // batch cut by it) is taken in before any command's handler is set, so the first
+        // status a watch prints follows that batch's readings and knows the monitor is there.
         if (waitUntil([] { return false; }, ReaderStartMs) != Wait::Lost)
             return true;
         failure(Wait::Lost, QString());

@@ -47,7 +47,7 @@ public:
 
     // The main window gives the monitor ten retry ticks of 100 ms to answer a request.
     static constexpr int AnswerTimeoutMs = 1100;
-    // Time the link's reader gets to start (and clear the port) before the first command.
+    // Settling time after opening, before the first command's handler is set.
     static constexpr int ReaderStartMs = 150;
 
 private:
