@@ -15,17 +15,15 @@ QString defaultSchemesPath() {
 }
 
 QStringList LoadSchemeNames(const QString& file) {
-    QStringList names;
-    for (const QByteArray& bytes : schemesFile(file).names()) {
-        const QString name = QString::fromLatin1(bytes);
-        if (name != LastUsedForViewing && name != LastUsedForPrinting)
-            names << name;
-    }
+    QStringList names = schemesFile(file).names();
+    names.removeIf([](const QString& name) {
+        return name == LastUsedForViewing || name == LastUsedForPrinting;
+    });
     return names;
 }
 
 bool LoadScheme(const QString& name, TAppearanceScheme& scheme, const QString& file) {
-    const auto record = schemesFile(file).lastRecordNamed(name.toLatin1());
+    const auto record = schemesFile(file).lastRecordNamed(name);
     if (record)
         scheme = TAppearanceScheme::fromBytes(*record);
     return record.has_value();
@@ -36,12 +34,9 @@ void SaveScheme(const TAppearanceScheme& record, const QString& file) {
 }
 
 void RemoveScheme(const QString& name, const QString& file) {
-    schemesFile(file).remove(name.toLatin1());
+    schemesFile(file).remove(name);
 }
 
 QList<TAppearanceScheme> loadAllSchemes(const QString& file) {
-    QList<TAppearanceScheme> all;
-    schemesFile(file).forEachRecord(
-        [&](const QByteArray& record) { all << TAppearanceScheme::fromBytes(record); });
-    return all;
+    return schemesFile(file).records<TAppearanceScheme>();
 }

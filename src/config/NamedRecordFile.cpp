@@ -55,16 +55,17 @@ void NamedRecordFile::forEachRecord(const std::function<void(const QByteArray&)>
     walk(filePath, size, fn);
 }
 
-QList<QByteArray> NamedRecordFile::names() const {
-    QList<QByteArray> all;
-    forEachRecord([&](const QByteArray& record) { all << nameOf(record); });
+QStringList NamedRecordFile::names() const {
+    QStringList all;
+    forEachRecord([&](const QByteArray& record) { all << QString::fromLatin1(nameOf(record)); });
     return all;
 }
 
-std::optional<QByteArray> NamedRecordFile::lastRecordNamed(const QByteArray& name) const {
+std::optional<QByteArray> NamedRecordFile::lastRecordNamed(const QString& name) const {
+    const QByteArray wanted = name.toLatin1();
     std::optional<QByteArray> last;
     forEachRecord([&](const QByteArray& record) {
-        if (nameOf(record) == name)
+        if (nameOf(record) == wanted)
             last = record;
     });
     return last;
@@ -140,10 +141,11 @@ void NamedRecordFile::save(const QByteArray& record) const {
         });
 }
 
-void NamedRecordFile::remove(const QByteArray& name) const {
+void NamedRecordFile::remove(const QString& name) const {
+    const QByteArray dropped = name.toLatin1();
     rewrite(
         [&](const QByteArray& walked, const Put& put) {
-            if (nameOf(walked) != name)
+            if (nameOf(walked) != dropped)
                 put(walked);
         },
         [](const Put&) {});

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -26,16 +27,24 @@ public:
     // missing or unreadable, or ends in a partial record.
     void forEachRecord(const std::function<void(const QByteArray& record)>& fn) const;
 
+    // Every record in file order, each made by Record::fromBytes.
+    template <class Record> QList<Record> records() const {
+        QList<Record> all;
+        forEachRecord([&](const QByteArray& record) { all << Record::fromBytes(record); });
+        return all;
+    }
+
+    // Names are text of the single-byte code page (Latin-1), one byte a character.
     // Every record's name in file order.
-    QList<QByteArray> names() const;
+    QStringList names() const;
     // The last record named exactly `name`, if any.
-    std::optional<QByteArray> lastRecordNamed(const QByteArray& name) const;
+    std::optional<QByteArray> lastRecordNamed(const QString& name) const;
 
     // Writes the record before the first record whose name is not less than its own and
     // drops every other record of the same name; appends it when no such record exists.
     void save(const QByteArray& record) const;
     // Drops every record of the name; the rest keep their order.
-    void remove(const QByteArray& name) const;
+    void remove(const QString& name) const;
 
     // The characters of a record's name.
     static QByteArray nameOf(const QByteArray& record);

@@ -12,13 +12,11 @@ NamedRecordFile presetsFile(const QString& path) {
 } // namespace
 
 QString PresetRecord::presetName() const {
-    return QString::fromLatin1(reinterpret_cast<const char*>(PresetName.data()) + 1, PresetName[0]);
+    return NamedRecordFile::nameFieldText(PresetName.data());
 }
 
 void PresetRecord::setPresetName(const QString& name) {
-    QByteArray field(reinterpret_cast<const char*>(PresetName.data()), PresetName.size());
-    NamedRecordFile::setName(field, name.toLatin1());
-    std::copy(field.begin(), field.end(), PresetName.begin());
+    NamedRecordFile::setNameField(PresetName.data(), name);
 }
 
 QByteArray PresetRecord::toBytes() const {
@@ -43,14 +41,11 @@ QString defaultPresetsPath() {
 }
 
 QStringList loadPresetNames(const QString& file) {
-    QStringList names;
-    for (const QByteArray& name : presetsFile(file).names())
-        names << QString::fromLatin1(name);
-    return names;
+    return presetsFile(file).names();
 }
 
 bool loadPreset(const QString& name, TFunctionDump& settings, const QString& file) {
-    const auto record = presetsFile(file).lastRecordNamed(name.toLatin1());
+    const auto record = presetsFile(file).lastRecordNamed(name);
     if (record)
         settings = PresetRecord::fromBytes(*record).PresetSettings;
     return record.has_value();
@@ -61,12 +56,9 @@ void savePreset(const PresetRecord& record, const QString& file) {
 }
 
 void removePreset(const QString& name, const QString& file) {
-    presetsFile(file).remove(name.toLatin1());
+    presetsFile(file).remove(name);
 }
 
 QList<PresetRecord> loadAllPresets(const QString& file) {
-    QList<PresetRecord> all;
-    presetsFile(file).forEachRecord(
-        [&](const QByteArray& record) { all << PresetRecord::fromBytes(record); });
-    return all;
+    return presetsFile(file).records<PresetRecord>();
 }

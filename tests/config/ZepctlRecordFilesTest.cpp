@@ -37,12 +37,7 @@ TEST(ZepctlRecordFiles, ExitCodesForUsageMissingNamesAndBadFiles) {
         f.write(QByteArray(361, '\x01'));
     }
     const QString missing = dir.filePath("missing.zep");
-    struct Case {
-        QStringList args;
-        int code;
-        QString inError;
-    };
-    const QList<Case> cases = {
+    expectZepctlCases({
         {{"schemes"}, 2, "usage"},
         {{"schemes", "show"}, 2, "usage"},
         {{"presets", "list", "extra"}, 2, "usage"},
@@ -52,11 +47,5 @@ TEST(ZepctlRecordFiles, ExitCodesForUsageMissingNamesAndBadFiles) {
         {{"schemes", "list", "--file", damaged}, 3, damaged + ": is damaged"},
         {{"presets", "show", "Default", "--file", damaged}, 3, damaged + ": is damaged"},
         {{"presets", "list", "--file", missing}, 3, missing + ": cannot be opened"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ZepctlRun r = zepctl(c.args);
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.err.contains(c.inError)) << r.err.toStdString();
-    }
+    });
 }

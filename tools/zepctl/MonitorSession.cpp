@@ -59,10 +59,15 @@ MonitorSession::~MonitorSession() {
 
 bool MonitorSession::open() {
     QString error;
-    // The link returns only once its reader has cleared the port's queues, so a command
-    // may follow at once.
-    if (zep.tryOpenLink(0, &error))
-        return true;
+    if (zep.tryOpenLink(0, &error)) {
+        // A short settling time: what arrives right after the opening purge (the tail of a
+        // batch cut by it) is taken in before any command's handler is set, so the first
+        // status a watch prints follows that batch's readings and knows the monitor is there.
+        if (waitUntil([] { return false; }, ReaderStartMs) != Wait::Lost)
+            return true;
+        failure(Wait::Lost, QString());
+        return false;
+    }
     printError(error.isEmpty() ? path + ": cannot be opened" : error);
     return false;
 }

@@ -47,6 +47,8 @@ public:
 
     // The main window gives the monitor ten retry ticks of 100 ms to answer a request.
     static constexpr int AnswerTimeoutMs = 1100;
+    // Settling time after opening, before the first command's handler is set.
+    static constexpr int ReaderStartMs = 150;
 
 private:
     QString path;
