@@ -71,9 +71,7 @@ ReadingState stateFor(ReadingKind kind) {
     ReadingState s;
     s.kind = kind;
     s.PowerOn = true;
-    s.MaximumValue = kind == ReadingKind::Voltage   ? 3500
-                     : kind == ReadingKind::Current ? 5000
-                                                    : 5000;
+    s.MaximumValue = kind == ReadingKind::Voltage ? 3500 : 5000;
     s.ValueColor = kind == ReadingKind::Current ? 1 : kind == ReadingKind::Temperature ? 2 : 0;
     s.BarColor = kind == ReadingKind::Amphour ? 2 : 1;
     s.IndicatorColor = 2;
@@ -208,28 +206,27 @@ int main(int argc, char** argv) {
     for (ReadingKind kind : AllReadingKinds)
         readings.open(kind);
     QCoreApplication::processEvents();
-    const int ticks = 400;
-    const double tickNs = nsPerCall(ticks, [&](int i) {
-        host.values = valuesAt(i);
-        host.blink = i % 2;
-        readings.paintAll();
-        QCoreApplication::processEvents();
-    });
-    out << QStringLiteral("tick with six open windows, values changing on every tick (paint all + "
-                          "Qt repaint, offscreen): %1 us; at 40 ticks/s %2 % of one core\n")
-               .arg(tickNs / 1000, 0, 'f', 1)
-               .arg(tickNs * 40 / 1e9 * 100, 0, 'f', 3);
+    // Step i of the tick takes the values and blink phase the two functions give for i.
+    auto measureTicks = [&](const QString& what, auto valuesOf, auto blinkOf) {
+        const double ns = nsPerCall(400, [&](int i) {
+            host.values = valuesOf(i);
+            host.blink = blinkOf(i);
+            readings.paintAll();
+            QCoreApplication::processEvents();
+        });
+        out << QStringLiteral("tick with six open windows, %1: %2 us; at 40 ticks/s %3 % of one "
+                              "core\n")
+                   .arg(what)
+                   .arg(ns / 1000, 0, 'f', 1)
+                   .arg(ns * 40 / 1e9 * 100, 0, 'f', 3);
+    };
+    measureTicks(
+        QStringLiteral("values changing on every tick (paint all + Qt repaint, offscreen)"),
+        [](int i) { return valuesAt(i); }, [](int i) { return i % 2 != 0; });
     // As on a live monitor: new values once a second (every 40th tick), the blink phase of
     // 13 lit and 12 dark ticks; only changed pictures reach the screen.
-    const double liveNs = nsPerCall(ticks, [&](int i) {
-        host.values = valuesAt(i / 40);
-        host.blink = i % 25 <= 12;
-        readings.paintAll();
-        QCoreApplication::processEvents();
-    });
-    out << QStringLiteral("tick with six open windows, values changing once a second: %1 us; "
-                          "at 40 ticks/s %2 % of one core\n")
-               .arg(liveNs / 1000, 0, 'f', 1)
-               .arg(liveNs * 40 / 1e9 * 100, 0, 'f', 3);
+    measureTicks(
+        QStringLiteral("values changing once a second"), [](int i) { return valuesAt(i / 40); },
+        [](int i) { return i % 25 <= 12; });
     return 0;
 }
