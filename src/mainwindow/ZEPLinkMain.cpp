@@ -25,16 +25,15 @@ struct ReadingCommand {
     ReadingKind kind;
     const char* caption;
     Qt::Key key;
-    int helpContext;
 };
 
 const ReadingCommand readingCommands[] = {
-    {ReadingKind::Voltage, "Voltage...", Qt::Key_F1, 11000},
-    {ReadingKind::Current, "Current...", Qt::Key_F2, 12000},
-    {ReadingKind::Amphour, "Amphours...", Qt::Key_F3, 13000},
-    {ReadingKind::StateOfCharge, "State-of-charge...", Qt::Key_F4, 15000},
-    {ReadingKind::TimeToGo, "Time-to-go...", Qt::Key_F5, 16000},
-    {ReadingKind::Temperature, "Temperature...", Qt::Key_F6, 17000},
+    {ReadingKind::Voltage, "Voltage...", Qt::Key_F1},
+    {ReadingKind::Current, "Current...", Qt::Key_F2},
+    {ReadingKind::Amphour, "Amphours...", Qt::Key_F3},
+    {ReadingKind::StateOfCharge, "State-of-charge...", Qt::Key_F4},
+    {ReadingKind::TimeToGo, "Time-to-go...", Qt::Key_F5},
+    {ReadingKind::Temperature, "Temperature...", Qt::Key_F6},
 };
 
 } // namespace
@@ -76,7 +75,6 @@ TMain::~TMain() {
 void TMain::createDialogs() {
     About = new TAbout(this);
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
-    setHelpContext(ReadingSetup, TReadingSetup::HelpContext);
     CommunicationSetup = new TCommunicationSetup(this);
 }
 
@@ -93,7 +91,7 @@ void TMain::createMenus() {
         QAction* action = NewReading1->addAction(c.caption);
         action->setShortcut(QKeySequence(Qt::SHIFT | c.key));
         action->setCheckable(true);
-        setHelpContext(action, c.helpContext);
+        setHelpContext(action, readingKindInfo(c.kind).helpContext);
         const ReadingKind kind = c.kind;
         connect(action, &QAction::triggered, this, [this, kind, action] {
             action->setChecked(MDIExist(readingTag(kind)));
@@ -184,7 +182,7 @@ void TMain::addToWindowList(const QString& name, int tag) {
 void TMain::removeFromWindowList(int tag) {
     const QString suffix = '=' + QString::number(tag);
     for (int i = 0; i < WindowList.size(); ++i) {
-        if (WindowList[i].endsWith(suffix) && WindowList[i].section('=', -1) == suffix.mid(1)) {
+        if (WindowList[i].endsWith(suffix)) {
             WindowList.removeAt(i);
             return;
         }
@@ -328,21 +326,7 @@ void TMain::About1Click() {
 }
 
 ReadingValues TMain::readingValues() const {
-    ReadingValues v;
-    v.Voltage = ZEP60->Voltage;
-    v.Current = ZEP60->Current;
-    v.Amphours = ZEP60->Amphours;
-    v.StateOfCharge = ZEP60->StateOfCharge;
-    v.TimeToGo = ZEP60->TimeToGo;
-    v.Temperature = ZEP60->Temperature;
-    v.StatusBit6 = ZEP60->StatusBit6;
-    v.StatusBit7 = ZEP60->StatusBit7;
-    v.StatusBit11 = ZEP60->StatusBit11;
-    v.VoltagePrescaler = ZEP60->FunctionDump.VoltagePrescaler;
-    v.UnderVoltage = ZEP60->FunctionDump.UnderVoltage;
-    v.OverVoltage = ZEP60->FunctionDump.OverVoltage;
-    v.ManualTemperature = ZEP60->FunctionDump.ManualTemperature;
-    return v;
+    return readingValuesOf(ZEP60->values(), ZEP60->FunctionDump);
 }
 
 void TMain::timerEvent(QTimerEvent* event) {

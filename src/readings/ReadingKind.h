@@ -32,3 +32,10 @@ inline int readingTag(ReadingKind kind) {
 
 // `LcdColor`: which of the three coloured copies of the digits, bar strip and level mark.
 enum LcdColor { LcdRed = 0, LcdGreen = 1, LcdYellow = 2 };
+
+// The colour a reading draws with. Indexes outside 0..2 (a hand-edited ZEPLink.ini, "no entry
+// chosen") draw in red, the default colour, so no copy reaches beyond the three coloured rows
+// of the sprite sheet.
+inline int shownLcdColor(quint16 color) {
+    return color <= LcdYellow ? int(color) : int(LcdRed);
+}

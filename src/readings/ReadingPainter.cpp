@@ -11,12 +11,6 @@ namespace {
 
 using sprites::Box;
 
-// Colour indexes outside 0..2 (a hand-edited ZEPLink.ini, "no entry chosen") draw in red, the
-// default colour, so no copy reaches beyond the three coloured rows of the sheet.
-int lcdColor(quint16 color) {
-    return color < sprites::ColorCount ? int(color) : int(LcdRed);
-}
-
 // nearest(x): rounded to the nearest integer, halves away from zero.
 qint64 nearest(long double x) {
     return RoundHalfAway(x);
@@ -59,41 +53,62 @@ private:
     const DisplaySurface& sheet;
 };
 
+// Where the parts every reading starts with lie: its background, title and power button.
+struct Face {
+    Box background;
+    QPoint titleAt;
+    QPoint buttonAt;
+};
+constexpr Face LargeFace{sprites::LargeBackground, {4, 155}, {16, 126}};
+constexpr Face SmallFace{sprites::SmallBackground, {4, 98}, {16, 75}};
+
+// Draws the background, the title (when there is one) and the power button; true when the
+// reading is switched on and its values follow.
+bool drawFace(Composer& c, const ReadingState& s, const Face& face, const Box* title) {
+    c.blit(face.background, 0, 0);
+    if (title)
+        c.blit(*title, face.titleAt.x(), face.titleAt.y());
+    c.blit(s.PowerOn ? sprites::PowerOn : sprites::PowerOff, face.buttonAt.x(), face.buttonAt.y());
+    return s.PowerOn;
+}
+
+// The scale below a bar and its three numbers: left end, middle and right end.
+void drawScale(Composer& c, const Box& scale, const QString& left, const QString& middle,
+               const QString& right) {
+    c.blit(scale, 28, 91);
+    c.label(left, 35, 104);
+    c.label(middle, 140, 104);
+    c.label(right, 245, 104);
+}
+
 void paintVoltage(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
-    c.blit(sprites::LargeBackground, 0, 0);
-    c.blit(sprites::TitleVoltage, 4, 155);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 16, 126);
+    if (!drawFace(c, s, LargeFace, &sprites::TitleVoltage))
         return;
-    }
-    c.blit(sprites::PowerOn, 16, 126);
     for (int row = 0; row < 3; ++row)
         c.blit(sprites::indicator(row, v.VoltagePrescaler == row), 34, 31 + 10 * row);
     c.blit(sprites::indicator(3, v.StatusBit6 && blinkOn), 213, 31);
     c.blit(sprites::indicator(4, v.StatusBit7 && blinkOn), 213, 41);
-    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), lcdColor(s.ValueColor), 78, 30);
+    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), shownLcdColor(s.ValueColor), 78, 30);
 
     const qint64 maximum = s.MaximumValue;
     auto levelMark = [&](qint64 code, qint64 level) {
         if (code != 0 && maximum >= level)
-            c.blit(sprites::levelMark(lcdColor(s.IndicatorColor)),
+            c.blit(sprites::levelMark(shownLcdColor(s.IndicatorColor)),
                    int(31 + 3 * nearest((long double)level / maximum * 70)), 72);
     };
     levelMark(v.UnderVoltage, 10 * qint64(v.UnderVoltage) + 790);
     levelMark(v.OverVoltage, 10 * qint64(v.OverVoltage) + 990);
 
     c.blit(sprites::BarFrame, 28, 78);
-    const int barColor = lcdColor(s.BarColor);
+    const int barColor = shownLcdColor(s.BarColor);
     if (v.Voltage > 0) {
         int right = sprites::barStrip(barColor).right;
         if (maximum > v.Voltage)
             right = int(3 * nearest((long double)v.Voltage / maximum * 70) + 10);
         c.blit(Composer::barSource(barColor, right), 34, 78);
     }
-    c.blit(sprites::VoltageScale, 28, 91);
-    c.label(FormatFixed(0, 2), 35, 104);
-    c.label(FormatFixed(s.MaximumValue / 2, 2), 140, 104);
-    c.label(FormatFixed(s.MaximumValue, 2), 245, 104);
+    drawScale(c, sprites::VoltageScale, FormatFixed(0, 2), FormatFixed(s.MaximumValue / 2, 2),
+              FormatFixed(s.MaximumValue, 2));
 }
 
 // The bar of the current and amphour readings, growing from the centre to either side.
@@ -102,7 +117,7 @@ void centredBar(Composer& c, const ReadingState& s, qint64 value) {
     if (value == 0)
         return;
     const qint64 magnitude = std::llabs(value);
-    const int barColor = lcdColor(s.BarColor);
+    const int barColor = shownLcdColor(s.BarColor);
     int right = 115;
     if (magnitude < s.MaximumValue)
         right = int(3 * nearest((long double)magnitude / (2.0L * s.MaximumValue) * 70) + 10);
@@ -113,17 +128,19 @@ void centredBar(Composer& c, const ReadingState& s, qint64 value) {
         c.blit(source, 143 - source.width(), 78);
 }
 
+// The scale of the current and amphour readings, from minus to plus the maximum.
+void centredScale(Composer& c, const ReadingState& s, int decimals) {
+    const QString maximum = FormatFixed(s.MaximumValue, decimals);
+    drawScale(c, sprites::CentredScale, QLatin1Char('-') + maximum, FormatFixed(0, decimals),
+              maximum);
+}
+
 void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
-    c.blit(sprites::LargeBackground, 0, 0);
-    c.blit(sprites::TitleCurrent, 4, 155);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 16, 126);
+    if (!drawFace(c, s, LargeFace, &sprites::TitleCurrent))
         return;
-    }
-    c.blit(sprites::PowerOn, 16, 126);
     const qint64 current = v.Current;
     c.lcdCells(CurrentCells(FormatFixed64(std::llabs(current), 2), current < 0),
-               lcdColor(s.ValueColor), 57, 30);
+               shownLcdColor(s.ValueColor), 57, 30);
     if (current > 0) {
         c.blit(sprites::DirectionB, 57, 65);
     } else if (current < 0) {
@@ -133,37 +150,23 @@ void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
         c.blit(sprites::DirectionARight, 141, 65);
     }
     centredBar(c, s, current);
-    c.blit(sprites::CentredScale, 28, 91);
-    c.label(QLatin1Char('-') + FormatFixed(s.MaximumValue, 2), 35, 104);
-    c.label(FormatFixed(0, 2), 140, 104);
-    c.label(FormatFixed(s.MaximumValue, 2), 245, 104);
+    centredScale(c, s, 2);
 }
 
 void paintAmphour(Composer& c, const ReadingState& s, const ReadingValues& v) {
-    c.blit(sprites::LargeBackground, 0, 0);
-    c.blit(sprites::TitleAmphours, 4, 155);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 16, 126);
+    if (!drawFace(c, s, LargeFace, &sprites::TitleAmphours))
         return;
-    }
-    c.blit(sprites::PowerOn, 16, 126);
     const qint64 amphours = v.Amphours;
     c.lcdCells(AmphourCells(FormatFixed64(std::llabs(amphours), 1), amphours < 0),
-               lcdColor(s.ValueColor), 47, 30);
+               shownLcdColor(s.ValueColor), 47, 30);
     centredBar(c, s, amphours);
-    c.blit(sprites::CentredScale, 28, 91);
-    c.label(QLatin1Char('-') + FormatFixed(s.MaximumValue, 1), 35, 104);
-    c.label(FormatFixed(0, 1), 140, 104);
-    c.label(FormatFixed(s.MaximumValue, 1), 245, 104);
+    centredScale(c, s, 1);
 }
 
 void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues& v) {
-    c.blit(sprites::StateOfChargeBackground, 0, 0);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 14, 391);
+    constexpr Face face{sprites::StateOfChargeBackground, {}, {14, 391}};
+    if (!drawFace(c, s, face, nullptr))
         return;
-    }
-    c.blit(sprites::PowerOn, 14, 391);
     // Above 1000 the bar would reach above its image; it stops at full.
     const int stateOfCharge = std::min<int>(v.StateOfCharge, 1000);
     const int full = sprites::StateOfChargeBar.height();
@@ -176,13 +179,8 @@ void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues&
 }
 
 void paintTimeToGo(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
-    c.blit(sprites::SmallBackground, 0, 0);
-    c.blit(sprites::TitleTimeToGo, 4, 98);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 16, 75);
+    if (!drawFace(c, s, SmallFace, &sprites::TitleTimeToGo))
         return;
-    }
-    c.blit(sprites::PowerOn, 16, 75);
     const auto cells = TimeToGoCells(FormatFixed(v.TimeToGo, 2), v.Current, v.TimeToGo, blinkOn);
     for (int i = 0; i < int(cells.size()); ++i)
         c.blit(sprites::timeToGoGlyph(cells[i]), 28 + 24 * i, 22);
@@ -190,14 +188,9 @@ void paintTimeToGo(Composer& c, const ReadingState& s, const ReadingValues& v, b
 }
 
 void paintTemperature(Composer& c, const ReadingState& s, const ReadingValues& v) {
-    c.blit(sprites::SmallBackground, 0, 0);
-    c.blit(sprites::TitleTemperature, 4, 98);
-    if (!s.PowerOn) {
-        c.blit(sprites::PowerOff, 16, 75);
+    if (!drawFace(c, s, SmallFace, &sprites::TitleTemperature))
         return;
-    }
-    c.blit(sprites::PowerOn, 16, 75);
-    const int color = lcdColor(s.ValueColor);
+    const int color = shownLcdColor(s.ValueColor);
     if (s.PreciseMode == 0) {
         const QString text = QString::number(nearest((long double)v.Temperature / 100));
         c.lcdCells(TemperatureCells(text, false, v.StatusBit11), color, 58, 22);

@@ -2,6 +2,7 @@
 
 #include "link/CommonRoutines.h"
 #include "mainwindow/SettingsList.h"
+#include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingWindows.h"
 
@@ -28,11 +29,6 @@ const MaximumRule* maximumRule(int editedReading) {
     return editedReading >= 0 && editedReading <= 2 ? &rules[editedReading] : nullptr;
 }
 
-// The colour a reading draws with: indexes it cannot draw show as red, as the reading does.
-int shownColor(quint16 color) {
-    return color <= LcdYellow ? int(color) : int(LcdRed);
-}
-
 QComboBox* colorList(QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")});
@@ -52,7 +48,7 @@ TReadingSetup::TReadingSetup(ReadingHost& host, ReadingWindows& readings, QWidge
     setWindowTitle(QStringLiteral("Reading Setup"));
     setFixedSize(233, 220);
     setModal(true);
-    setProperty("helpContext", HelpContext);
+    setHelpContext(this, HelpContext);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Limits"), this);
     GroupBox1->setGeometry(8, 6, 217, 58);
@@ -109,7 +105,7 @@ bool TReadingSetup::FormShow() {
     static const char* const captions[] = {"Maximum Voltage :", "Maximum Current :",
                                            "Maximum Amphours :", nullptr, "Maximum Temperature :"};
     Label1->setText(QString::fromLatin1(captions[EditedReading]));
-    ComboBox1->setCurrentIndex(shownColor(reading->ValueColor));
+    ComboBox1->setCurrentIndex(shownLcdColor(reading->ValueColor));
     Label2->setEnabled(true);
     ComboBox1->setEnabled(true);
     if (rule) {
@@ -118,7 +114,7 @@ bool TReadingSetup::FormShow() {
         Edit1->setText(FormatFixed(reading->MaximumValue, rule->decimals));
         Label3->setEnabled(true);
         ComboBox2->setEnabled(true);
-        ComboBox2->setCurrentIndex(shownColor(reading->BarColor));
+        ComboBox2->setCurrentIndex(shownLcdColor(reading->BarColor));
     } else {
         // Temperature: the maximum is fixed at 50 degrees and only shown.
         Label1->setEnabled(false);
@@ -134,7 +130,7 @@ bool TReadingSetup::FormShow() {
     const bool indicator = EditedReading == 0;
     Label4->setEnabled(indicator);
     ComboBox3->setEnabled(indicator);
-    ComboBox3->setCurrentIndex(indicator ? shownColor(reading->IndicatorColor) : -1);
+    ComboBox3->setCurrentIndex(indicator ? shownLcdColor(reading->IndicatorColor) : -1);
     if (Edit1->isEnabled())
         Edit1->setFocus();
     else
@@ -167,7 +163,6 @@ void TReadingSetup::Button1Click() {
         reject();
         return;
     }
-    SettingsList& settings = host.settings();
     const MaximumRule* rule = maximumRule(EditedReading);
     auto index = [](QComboBox* list) { return QString::number(list->currentIndex()); };
     if (rule) {
@@ -175,27 +170,28 @@ void TReadingSetup::Button1Click() {
         reading->ValueColor = quint16(ComboBox1->currentIndex());
         reading->BarColor = quint16(ComboBox2->currentIndex());
     }
+    QString value;
     switch (EditedReading) {
     case 0:
         reading->IndicatorColor = quint16(ComboBox3->currentIndex());
-        settings.setValue(QStringLiteral("Voltage-reading settings"),
-                          QStringLiteral("%1 %2 %3 %4")
-                              .arg(reading->MaximumValue)
-                              .arg(index(ComboBox1), index(ComboBox2), index(ComboBox3)));
+        value = QStringLiteral("%1 %2 %3 %4")
+                    .arg(reading->MaximumValue)
+                    .arg(index(ComboBox1), index(ComboBox2), index(ComboBox3));
         break;
     case 1:
     case 2:
-        settings.setValue(EditedReading == 1 ? QStringLiteral("Current-reading settings")
-                                             : QStringLiteral("Amphour-reading settings"),
-                          QStringLiteral("%1 %2 %3")
-                              .arg(reading->MaximumValue)
-                              .arg(index(ComboBox1), index(ComboBox2)));
+        value = QStringLiteral("%1 %2 %3")
+                    .arg(reading->MaximumValue)
+                    .arg(index(ComboBox1), index(ComboBox2));
         break;
     case 4:
         reading->ValueColor = quint16(ComboBox1->currentIndex());
-        settings.setValue(QStringLiteral("Temperature-reading settings"), index(ComboBox1));
+        value = index(ComboBox1);
         break;
     }
+    // The key the reading reads its settings from when it opens.
+    host.settings().setValue(QString::fromLatin1(readingKindInfo(reading->kind).settingsKey),
+                             value);
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/SettingsList.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingSetup.h"
 #include "readings/ReadingWindows.h"
@@ -90,7 +91,7 @@ TReading::TReading(ReadingHost& host, ReadingWindows& readings, ReadingKind read
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(kind == ReadingKind::StateOfCharge);
     setFocusPolicy(Qt::ClickFocus);
-    setProperty("helpContext", info.helpContext);
+    setHelpContext(this, info.helpContext);
     picture = QImage(info.clientSize, QImage::Format_RGB32);
     picture.fill(Qt::black);
 }

@@ -1,6 +1,7 @@
 #include "readings/ReadingWindows.h"
 
 #include "platform/MessageBox.h"
+#include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingPainter.h"
 
@@ -59,7 +60,7 @@ TReading* ReadingWindows::open(ReadingKind kind) {
         flags |= Qt::WindowMinMaxButtonsHint;
     frame->setWindowFlags(flags);
     frame->setWindowTitle(QStringLiteral("Reading"));
-    frame->setProperty("helpContext", info.helpContext);
+    setHelpContext(frame, info.helpContext);
     frame->setProperty("tag", readingTag(kind));
     window->frame = frame;
     windows[readingTag(kind)] = window;

@@ -99,3 +99,14 @@ protected:
     std::shared_ptr<FakeSerialPort> port;
     bool created = false;
 };
+
+// The main window started from the base configuration, for the tests that only drive it.
+class StartedMainFixture : public MainFixture {
+protected:
+    void SetUp() override {
+        MainFixture::SetUp();
+        writeIni(baseIni());
+        main = start();
+    }
+    std::unique_ptr<TMain> main;
+};

@@ -12,14 +12,8 @@
 
 namespace {
 
-class Menus : public MainFixture {
+class Menus : public StartedMainFixture {
 protected:
-    std::unique_ptr<TMain> main;
-    void SetUp() override {
-        MainFixture::SetUp();
-        writeIni(baseIni());
-        main = start();
-    }
     // The Window menu's items after the fixed seven, as the menu shows them when it opens.
     QList<QAction*> windowItems() {
         main->Window1Click();

@@ -16,13 +16,10 @@ QByteArray frame(uint8_t code, QByteArray payload) {
     return QByteArray("\x80\x00\x7F", 3) + char(code) + payload + char(0xFF);
 }
 
-class UpdateCycle : public MainFixture {
+class UpdateCycle : public StartedMainFixture {
 protected:
-    std::unique_ptr<TMain> main;
     void SetUp() override {
-        MainFixture::SetUp();
-        writeIni(baseIni());
-        main = start();
+        StartedMainFixture::SetUp();
         ASSERT_TRUE(main->ZEP60->LinkOpen);
         // The tests drive the cycle by hand.
         main->killTimer(main->TickTimerId);

@@ -28,7 +28,8 @@ using sprites::Box;
 
 // The LCD panel: every picture that lands inside a panel has this flat colour around it.
 const QColor Panel(9, 15, 13);
-const QColor LcdColors[3] = {QColor(255, 66, 48), QColor(58, 255, 118), QColor(255, 206, 48)};
+const QColor LcdColors[sprites::ColorCount] = {QColor(255, 66, 48), QColor(58, 255, 118),
+                                               QColor(255, 206, 48)};
 const QColor Annunciator(150, 222, 255); // indicators, direction, mode and labels
 const QColor TimeToGoColor(80, 214, 255);
 const QColor ScaleInk(150, 172, 162);
@@ -631,7 +632,7 @@ void drawSheet(Sheet& sheet) {
         drawBarEdges(img, 0);
         drawBarSegments(img, 0, BarGhost, false);
     });
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < sprites::ColorCount; ++k)
         sheet.pixels(sprites::barStrip(k), [k](QImage& img) {
             drawBarEdges(img, 6);
             drawBarSegments(img, 6, LcdColors[k], true);
@@ -647,7 +648,7 @@ void drawSheet(Sheet& sheet) {
                               indicatorColors[row]);
             });
 
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < sprites::ColorCount; ++k)
         sheet.region(sprites::levelMark(k), [k](QPainter& p, QSize) {
             QPolygonF tri;
             tri << QPointF(1, 0.5) << QPointF(9, 0.5) << QPointF(5, 5.8);
@@ -661,7 +662,7 @@ void drawSheet(Sheet& sheet) {
     sheet.pixels(sprites::VoltageScale, [](QImage& img) { drawScale(img, false); });
     sheet.pixels(sprites::CentredScale, [](QImage& img) { drawScale(img, true); });
 
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < sprites::ColorCount; ++k)
         for (int code = 0; code < sprites::LcdGlyphCount; ++code)
             sheet.region(sprites::lcdGlyph(k, code),
                          [&](QPainter& p, QSize) { drawLcdGlyph(p, code, LcdColors[k]); });
