@@ -10,7 +10,7 @@ records=${1:-100000000}
 folder=${2:-$here/build/bench-plot}
 bench=$here/build/bin/bench_plot
 reps=${BENCH_REPS:-5}
-[ -x "$bench" ] || "$here/scripts/build.sh" --target bench_plot
+[ -x "$bench" ] || "$here/scripts/build.sh" bench_plot
 mkdir -p "$folder"
 
 free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')

@@ -38,12 +38,7 @@ TEST_F(ZepctlPlotFiles, ExportWritesTheTableWithTheChosenDelimiterAndCompression
 
 TEST_F(ZepctlPlotFiles, ExitCodesForUsageRefusalAndFileErrors) {
     const QString out = dir.filePath("out.txt");
-    struct Case {
-        QStringList args;
-        int code;
-        QString inError;
-    };
-    const QList<Case> cases = {
+    const QList<ZepctlCase> cases = {
         {{"plot", "export", plot}, 2, "usage"},
         {{"plot", "export", plot, out, "--delimiter", "pipe"}, 2, "pipe"},
         {{"plot", "export", plot, out, "--every", "7"}, 2, "--every"},
@@ -59,12 +54,7 @@ TEST_F(ZepctlPlotFiles, ExitCodesForUsageRefusalAndFileErrors) {
         {{"plot", "convert", plot, plot}, 1, "refused"},
     };
     const QByteArray before = readFile(plot);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ZepctlRun r = zepctl(c.args);
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.err.contains(c.inError)) << r.err.toStdString();
-    }
+    expectZepctlCases(cases);
     EXPECT_EQ(readFile(plot), before);
     EXPECT_FALSE(QFile::exists(out));
 }
