@@ -310,9 +310,11 @@ void MqttPublisher::run() {
                    mosquitto_connack_string(code) + ")");
             continue;
         }
-        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(client) < 0)
-            outage(std::string(isConnected ? "connection lost" : "cannot connect") + " (" +
-                   failureText(rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc, savedErrno) + ")");
+        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(client) < 0) {
+            const bool plainLoss = rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_CONN_LOST;
+            outage(std::string(isConnected ? "connection lost" : "cannot connect") +
+                   (plainLoss ? "" : " (" + failureText(rc, savedErrno) + ")"));
+        }
     }
     std::lock_guard lock(mutex);
     tally.connected = false;
