@@ -222,12 +222,12 @@ private:
         latest = zep.values();
         latestAt = QDateTime::currentDateTimeUtc();
         fresh = true;
+        setOnline(true);
         if (publishState)
             publishLatest();
         if (silent)
             printError(session.device() + ": readings are back");
         silent = false;
-        setOnline(true);
     }
 
     void publishLatest() {
