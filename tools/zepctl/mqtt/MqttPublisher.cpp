@@ -184,6 +184,9 @@ void MqttPublisher::flush() {
     std::vector<Message> due;
     std::deque<std::string> waiting;
     std::string topic;
+    // States stay in the bounded queue until the client has written out what it holds, so a
+    // broker that reads slowly cannot make the client's own (unbounded) queue grow.
+    const bool clientBusy = mosquitto_want_write(client);
     {
         std::lock_guard lock(mutex);
         for (Retained& r : retained)
@@ -191,7 +194,8 @@ void MqttPublisher::flush() {
                 due.push_back({r.topic, r.payload});
                 r.due = false;
             }
-        waiting.swap(states);
+        if (!clientBusy)
+            waiting.swap(states);
         topic = stateTopic;
     }
     for (const Message& m : due) {
