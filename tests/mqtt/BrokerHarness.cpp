@@ -177,9 +177,20 @@ Subscriber::Subscriber(const Broker& broker) {
                                   broker.login.password.toUtf8().constData());
     mosquitto_message_callback_set(client, &Subscriber::arrived);
     mosquitto_connect_callback_set(client, &Subscriber::connected);
+    mosquitto_subscribe_callback_set(client, &Subscriber::subscribed);
     mosquitto_reconnect_delay_set(client, 1, 1, false);
     mosquitto_connect(client, "127.0.0.1", broker.port, 30);
     mosquitto_loop_start(client);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        {
+            std::lock_guard lock(mutex);
+            if (isSubscribed)
+                break;
+        }
+        QThread::msleep(10);
+    }
 }
 
 Subscriber::~Subscriber() {
@@ -191,6 +202,12 @@ Subscriber::~Subscriber() {
 void Subscriber::connected(mosquitto* client, void*, int rc) {
     if (rc == 0)
         mosquitto_subscribe(client, nullptr, "#", 1);
+}
+
+void Subscriber::subscribed(mosquitto*, void* self, int, int, const int*) {
+    auto* s = static_cast<Subscriber*>(self);
+    std::lock_guard lock(s->mutex);
+    s->isSubscribed = true;
 }
 
 void Subscriber::arrived(mosquitto*, void* self, const mosquitto_message* m) {

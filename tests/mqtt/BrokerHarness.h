@@ -50,7 +50,8 @@ struct Received {
 };
 
 // Subscribes to "#" on the broker (with its login, over TLS when it speaks TLS) and keeps every
-// message; reconnects by itself after a broker restart.
+// message; reconnects by itself after a broker restart. Constructed, it is subscribed (or the
+// broker did not answer within 5 s).
 class Subscriber {
 public:
     explicit Subscriber(const Broker& broker);
@@ -71,9 +72,11 @@ public:
 private:
     static void arrived(mosquitto*, void* self, const struct mosquitto_message* m);
     static void connected(mosquitto*, void* self, int rc);
+    static void subscribed(mosquitto*, void* self, int mid, int count, const int* qos);
     mosquitto* client = nullptr;
     mutable std::mutex mutex;
     QList<Received> received;
+    bool isSubscribed = false;
 };
 
 // A free TCP port on 127.0.0.1 (bound and released at once).

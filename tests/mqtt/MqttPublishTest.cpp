@@ -337,10 +337,11 @@ TEST(MqttPublisher, KeepsOnlyTheNewestStateWhileTheBrokerIsAway) {
     publisher.setRetained("q/availability", "online");
     for (int i = 1; i <= 5; ++i)
         publisher.publish("q/state", std::to_string(i));
-    QThread::msleep(1500); // two attempts: at once and a second later
+    // Three attempts (at once, 1 s and 3 s later); the next one comes 4 s after the third.
+    QThread::msleep(3300);
     EXPECT_EQ(publisher.counts().dropped, 4u);
 
-    // A broker on exactly that port; the next attempt comes 2 s after the second.
+    // A broker on exactly that port, and a subscriber, before that attempt.
     Broker broker({}, false, port);
     ASSERT_TRUE(broker.running()) << qPrintable(broker.error);
     Subscriber sub(broker);
