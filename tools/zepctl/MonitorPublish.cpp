@@ -1,0 +1,361 @@
+// zepctl monitor publish: a bridge from a monitor on a serial device to an MQTT broker. The
+// serial side runs on the main thread as in every monitor command; the broker side runs on the
+// publisher's thread, so a slow or vanished broker never holds up the link. Both ends may go
+// away and come back: the device is opened again every 2 s, the broker reconnected with growing
+// pauses.
+
+#include "MonitorPublish.h"
+
+#include "MonitorPayload.h"
+#include "MqttPublisher.h"
+#include "ZepctlCommand.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace zepctl {
+
+const char* const kPublishUsage =
+    "zepctl monitor --device PATH publish --broker HOST[:PORT] [--topic PREFIX] [--id NAME]\n"
+    "        [--username USER [--password-file FILE]] [--cafile FILE] [--interval SECONDS]";
+
+namespace {
+
+// The password's other source, for service managers that pass secrets in the environment.
+constexpr const char* PasswordVariable = "ZEPLINK_MQTT_PASSWORD";
+// The main window opens a device that went away again every 2 s.
+constexpr int ReopenMs = 2000;
+// How often the monitor's presence is looked at.
+constexpr int PresenceCheckMs = 250;
+// The broker is given this long at exit to take the "offline" message.
+constexpr std::chrono::milliseconds FinishTimeout(2500);
+
+struct PublishOptions {
+    QString host;
+    int port = 0; // 0: 1883, or 8883 with TLS
+    QString prefix = "zeplink";
+    QString id;
+    QString username;
+    QString passwordFile;
+    QString caFile;
+    int intervalMs = 0; // 0: every status message
+};
+
+int usageError(const QString& text) {
+    printError(text);
+    std::fprintf(stderr, "usage:\n%s\n", kPublishUsage);
+    return ExitUsage;
+}
+
+// "host", "host:port", "[v6 address]:port" or a bare v6 address.
+bool parseBroker(const QString& text, PublishOptions& o) {
+    QString host = text;
+    QString port;
+    if (text.startsWith('[')) {
+        const int close = text.indexOf(']');
+        if (close < 0)
+            return false;
+        host = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(':'))
+                return false;
+            port = rest.mid(1);
+        }
+    } else if (text.count(':') == 1) {
+        host = text.section(':', 0, 0);
+        port = text.section(':', 1);
+    }
+    if (host.isEmpty() || host.contains(QChar(' ')))
+        return false;
+    o.host = host;
+    if (text.endsWith(':') || !port.isEmpty()) {
+        bool ok = false;
+        o.port = port.toInt(&ok);
+        if (!ok || o.port < 1 || o.port > 65535)
+            return false;
+    }
+    return true;
+}
+
+// Seconds with up to three decimals, 0.1 s to a day.
+std::optional<int> parseInterval(const QString& text) {
+    bool ok = false;
+    const double s = text.toDouble(&ok);
+    if (!ok || !(s >= 0.1 && s <= 86400))
+        return std::nullopt;
+    return int(s * 1000 + 0.5);
+}
+
+std::optional<int> parseOptions(const QStringList& args, PublishOptions& o) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--password" || a.startsWith("--password=")) {
+            // What is typed on a command line is readable by every user of the machine.
+            return usageError(QString("the password is never taken from the command line (other "
+                                      "users can read it there): use --password-file FILE or "
+                                      "the environment variable %1")
+                                  .arg(PasswordVariable));
+        }
+        const QStringList valued{"--broker",        "--topic",  "--id",      "--username",
+                                 "--password-file", "--cafile", "--interval"};
+        if (!valued.contains(a))
+            return usageError(QString("publish: unexpected '%1'").arg(a));
+        if (i + 1 >= args.size())
+            return usageError(QString("%1 needs a value").arg(a));
+        const QString v = args[++i];
+        if (a == "--broker") {
+            if (!parseBroker(v, o))
+                return usageError(QString("--broker needs HOST or HOST:PORT, not '%1'").arg(v));
+        } else if (a == "--topic") {
+            if (!validTopicPrefix(v))
+                return usageError(QString("--topic: '%1' is no topic prefix (levels separated "
+                                          "by '/', none empty, no '+' or '#')")
+                                      .arg(v));
+            o.prefix = v;
+        } else if (a == "--id") {
+            if (!validMonitorId(v))
+                return usageError(
+                    QString("--id: '%1' may hold only letters, digits, '_' and '-'").arg(v));
+            o.id = v;
+        } else if (a == "--username") {
+            o.username = v;
+        } else if (a == "--password-file") {
+            o.passwordFile = v;
+        } else if (a == "--cafile") {
+            o.caFile = v;
+        } else {
+            const auto ms = parseInterval(v);
+            if (!ms)
+                return usageError(
+                    QString("--interval needs seconds from 0.1 to 86400, not '%1'").arg(v));
+            o.intervalMs = *ms;
+        }
+    }
+    if (o.host.isEmpty())
+        return usageError("publish needs --broker HOST[:PORT]");
+    if (!o.passwordFile.isEmpty() && o.username.isEmpty())
+        return usageError("--password-file needs --username");
+    if (!o.caFile.isEmpty() && !QFile(o.caFile).open(QIODevice::ReadOnly))
+        return usageError(QString("--cafile: %1 cannot be read").arg(o.caFile));
+    return std::nullopt;
+}
+
+// The first line of the password file, or the environment variable when no file is given.
+std::optional<int> readPassword(const PublishOptions& o, std::optional<std::string>& password) {
+    if (o.passwordFile.isEmpty()) {
+        if (const char* env = std::getenv(PasswordVariable); env && !o.username.isEmpty())
+            password = std::string(env);
+        return std::nullopt;
+    }
+    QFile file(o.passwordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return usageError(QString("--password-file: %1 cannot be read").arg(o.passwordFile));
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        return usageError(QString("--password-file: %1 holds no password").arg(o.passwordFile));
+    password = line.toStdString();
+    return std::nullopt;
+}
+
+// The serial side: opens the device (again), follows the monitor's presence, asks its firmware
+// for the discovery configs and hands every status message to the publisher.
+class DeviceSide {
+public:
+    DeviceSide(MonitorSession& s, MqttPublisher& p, const MqttTopics& t, int intervalMs)
+        : session(s), zep(s.monitor()), publisher(p), topics(t) {
+        zep.OnUpdate = [this](QObject*) { statusArrived(); };
+        // The session's own hang-up handling ends a command; this one reopens instead.
+        zep.OnHangUp = [this](TKestrelLink*) { hungUp(); };
+        QObject::connect(&reopen, &QTimer::timeout, [this] { open(); });
+        reopen.setInterval(ReopenMs);
+        QObject::connect(&presence, &QTimer::timeout, [this] { checkPresence(); });
+        presence.start(PresenceCheckMs);
+        if (intervalMs > 0) {
+            QObject::connect(&interval, &QTimer::timeout, [this] { publishLatest(); });
+            interval.start(intervalMs);
+        }
+        publishState = intervalMs == 0;
+        open();
+    }
+    ~DeviceSide() {
+        zep.OnUpdate = nullptr;
+        zep.OnHangUp = nullptr;
+    }
+
+private:
+    void open() {
+        QString error;
+        if (zep.tryOpenLink(0, &error)) {
+            if (deviceTrouble)
+                printError(session.device() + ": opened again");
+            deviceTrouble = false;
+            reopen.stop();
+            return;
+        }
+        if (!deviceTrouble)
+            printError((error.isEmpty() ? session.device() + ": cannot be opened" : error) +
+                       "; trying again every 2 s");
+        deviceTrouble = true;
+        reopen.start();
+    }
+
+    void hungUp() {
+        setOnline(false);
+        if (!deviceTrouble)
+            printError(session.device() +
+                       ": the device hung up (monitor disconnected); trying again every 2 s");
+        deviceTrouble = true;
+        reopen.start();
+    }
+
+    void statusArrived() {
+        latest = zep.values();
+        latestAt = QDateTime::currentDateTimeUtc();
+        fresh = true;
+        setOnline(true);
+        if (publishState)
+            publishLatest();
+        if (silent)
+            printError(session.device() + ": readings are back");
+        silent = false;
+    }
+
+    void publishLatest() {
+        if (!fresh)
+            return;
+        fresh = false;
+        publisher.publish(topics.state().toStdString(),
+                          statePayload(latest, latestAt).toStdString());
+    }
+
+    void checkPresence() {
+        const bool present = zep.LinkOpen && zep.MonitorPresent;
+        if (present && !wasPresent) {
+            // As the main window does when the monitor appears: ask for its firmware.
+            zep.FirmwareVersionReceived = false;
+            zep.GetFirmwareVersion();
+            firmwareAsked.start();
+        }
+        if (!present && wasPresent && zep.LinkOpen && !silent) {
+            printError(session.device() + ": no readings from the monitor");
+            silent = true;
+        }
+        wasPresent = present;
+        if (!present)
+            setOnline(false);
+        if (firmwareAsked.isValid() &&
+            (zep.FirmwareVersionReceived ||
+             firmwareAsked.elapsed() >= MonitorSession::AnswerTimeoutMs)) {
+            firmwareAsked.invalidate();
+            // A monitor that did not answer this time keeps the version it gave before.
+            if (zep.FirmwareVersionReceived || discoveredFirmware < 0)
+                discoveredFirmware = zep.FirmwareVersionReceived ? zep.FirmwareVersion : 0;
+            for (const RetainedMessage& m : discoveryConfigs(topics, discoveredFirmware))
+                publisher.setRetained(m.topic.toStdString(), m.payload.toStdString());
+        }
+    }
+
+    void setOnline(bool on) {
+        if (on == online)
+            return;
+        online = on;
+        publisher.setRetained(topics.availability().toStdString(),
+                              (on ? kOnline : kOffline).toStdString());
+    }
+
+    MonitorSession& session;
+    TZEP60& zep;
+    MqttPublisher& publisher;
+    MqttTopics topics;
+    QTimer reopen;
+    QTimer presence;
+    QTimer interval;
+    QElapsedTimer firmwareAsked;
+    bool publishState = true;
+    MonitorValues latest;
+    QDateTime latestAt;
+    bool fresh = false;
+    bool online = false;
+    bool wasPresent = false;
+    bool deviceTrouble = false;
+    bool silent = false;
+    int discoveredFirmware = -1;
+};
+
+} // namespace
+
+int publish(MonitorSession& session, const QStringList& args) {
+    PublishOptions o;
+    if (const auto failed = parseOptions(args, o))
+        return *failed;
+    std::optional<std::string> password;
+    if (const auto failed = readPassword(o, password))
+        return *failed;
+
+    MqttTopics topics;
+    topics.prefix = o.prefix;
+    topics.id = o.id.isEmpty() ? defaultMonitorId(session.device()) : o.id;
+    BrokerSettings broker;
+    broker.host = o.host.toStdString();
+    broker.port = o.port > 0 ? o.port : (o.caFile.isEmpty() ? 1883 : 8883);
+    broker.clientId = "zeplink-" + topics.id.toStdString();
+    broker.username = o.username.toStdString();
+    broker.password = std::move(password);
+    broker.caFile = o.caFile.toStdString();
+
+    // A broker that closes the connection must not end the program through SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    auto publisher = std::make_unique<MqttPublisher>(
+        broker,
+        MqttPublisher::Message{topics.availability().toStdString(), kOffline.toStdString()});
+    QObject context;
+    std::optional<QString> refusal;
+    publisher->onNotice = [](const std::string& line) { printError(QString::fromStdString(line)); };
+    publisher->onRefused = [&](const std::string& reason) {
+        QMetaObject::invokeMethod(
+            &context,
+            [&, text = QString::fromStdString(reason)] {
+                refusal = text;
+                session.stop();
+            },
+            Qt::QueuedConnection);
+    };
+    publisher->setRetained(topics.availability().toStdString(), kOffline.toStdString());
+    std::string error;
+    if (!publisher->start(&error))
+        return usageError(QString::fromStdString(error));
+
+    session.catchInterrupts();
+    {
+        DeviceSide device(session, *publisher, topics, o.intervalMs);
+        session.waitUntil([&] { return refusal.has_value(); }, -1);
+    }
+    if (refusal) {
+        printError(QString("broker %1:%2: the broker refused the login (%3)")
+                       .arg(o.host)
+                       .arg(broker.port)
+                       .arg(*refusal));
+        return ExitRefused;
+    }
+    // Interrupted: say goodbye on the availability topic before leaving.
+    publisher->setRetained(topics.availability().toStdString(), kOffline.toStdString());
+    if (!publisher->finish(FinishTimeout)) {
+        // Stuck in a connection attempt: leave it to the end of the process.
+        publisher.release();
+        std::fflush(nullptr);
+        std::_Exit(ExitOk);
+    }
+    return ExitOk;
+}
+
+} // namespace zepctl
