@@ -5,7 +5,7 @@
 
 #include "MqttTopics.h"
 
-#include "link/ZEP60.h"
+#include "link/MonitorValues.h"
 
 #include <QByteArray>
 #include <QDateTime>
