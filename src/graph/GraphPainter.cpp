@@ -148,19 +148,44 @@ QPen GraphPainter::LinePen(int channel) const {
 void GraphPainter::DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen) {
     if (screen.Count() < 2)
         return;
-    // Each segment is stroked on its own, as a pen moved from point to point draws it: the
-    // pixels of a line are then the union of its segments' pixels, whatever the path, which
-    // is what lets a pixel column be drawn as its extremes. (A polyline's joins would make
-    // its pixels depend on the neighbouring segments.)
-    std::vector<QLine> segments;
-    segments.reserve(size_t(screen.Count() - 1));
+    // The pixels drawn are those of stroking every segment on its own with round caps, as a
+    // pen moved from point to point draws them: a line's pixels are then the union of its
+    // segments' pixels (a polyline's joins would make them depend on the neighbours), which
+    // is what lets a pixel column be drawn from its extremes. Consecutive vertical segments
+    // on one x cover together what one segment from their lowest to their highest point
+    // covers, so each such run is drawn once; with a one-pixel pen as the column of pixels
+    // it is, which costs a fraction of stroking it.
     const auto& q = screen.Points();
-    for (size_t i = 1; i < q.size(); ++i)
-        segments.emplace_back(q[i - 1].X, q[i - 1].Y, q[i].X, q[i].Y);
+    const bool thin = pen.width() <= 1;
+    std::vector<QLine> segments;
+    std::vector<QRect> columns;
+    segments.reserve(q.size());
+    for (size_t i = 0; i + 1 < q.size();) {
+        if (q[i].X != q[i + 1].X) {
+            segments.emplace_back(q[i].X, q[i].Y, q[i + 1].X, q[i + 1].Y);
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        qint32 low = q[i].Y, high = q[i].Y;
+        while (j + 1 < q.size() && q[j + 1].X == q[i].X) {
+            ++j;
+            low = std::min(low, q[j].Y);
+            high = std::max(high, q[j].Y);
+        }
+        if (thin)
+            columns.emplace_back(q[i].X, low, 1, high - low + 1);
+        else
+            segments.emplace_back(q[i].X, low, q[i].X, high);
+        i = j;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
-    p.drawLines(segments.data(), int(segments.size()));
+    if (!segments.empty())
+        p.drawLines(segments.data(), int(segments.size()));
+    for (const QRect& r : columns)
+        p.fillRect(r, pen.color());
     p.restore();
 }
 

@@ -51,7 +51,7 @@ bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, Grap
                           QFile::permissions(workingFile) | QFile::ReadOwner | QFile::WriteOwner);
     if (!LoadGraphPlotData(workingFile, data)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1").arg(workingFile);
+            *error = workingFile + ": cannot be read";
         return false;
     }
     return true;

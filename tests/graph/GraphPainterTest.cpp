@@ -83,10 +83,17 @@ struct OneChannel {
     }
 };
 
+// The reference: every segment stroked on its own, as a pen moved from point to point.
+void strokeEverySegment(QPainter& p, const TGraphLine& screen, const QPen& pen) {
+    p.setPen(pen);
+    for (qsizetype i = 1; i < screen.Count(); ++i)
+        p.drawLine(screen[i - 1].X, screen[i - 1].Y, screen[i].X, screen[i].Y);
+}
+
 } // namespace
 
-// Random plots in many views and pen widths: the lines drawn from the pyramid and from every
-// point differ in no pixel.
+// Random plots in many views and pen widths: the lines drawn from the visible range and the
+// pyramid differ in no pixel from stroking every segment through every point.
 TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
     std::mt19937 rng(2024);
     struct Shape {
@@ -128,7 +135,7 @@ TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
                 QImage a = blankImage(360, 260), b = blankImage(360, 260);
                 {
                     QPainter p(&a);
-                    GraphPainter::DrawScreenPoints(p, all, pen);
+                    strokeEverySegment(p, all, pen);
                 }
                 {
                     QPainter p(&b);
