@@ -4,9 +4,11 @@
 #include "graph/GraphRulers.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QRegion>
 #include <algorithm>
 #include <vector>
 
@@ -61,6 +63,43 @@ void drawUpwardText(QPainter& p, int x, int y, const QString& text) {
     p.rotate(-90);
     p.drawText(QPoint(-fm.horizontalAdvance(text) / 2, 0), text);
     p.restore();
+}
+
+// Fills one-pixel-wide columns straight into the image a painter draws on, when it is a
+// plain 32-bit image under a whole-pixel translation and at most a rectangular clip: a dense
+// plot's columns are mostly tall, and a painter fills them a row at a time at many times
+// the cost. Returns false, having drawn nothing, when the painter's state rules it out.
+bool fillColumnsDirectly(QPainter& p, const std::vector<QRect>& columns, const QColor& colour) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || colour.alpha() != 255 ||
+        p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& image = *static_cast<QImage*>(device);
+    const QImage::Format f = image.format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+         f != QImage::Format_ARGB32_Premultiplied) ||
+        image.devicePixelRatio() != 1.0)
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
+        return false;
+    const QPoint shift(qRound(t.dx()), qRound(t.dy()));
+    QRect bounds = image.rect();
+    if (p.hasClipping()) {
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        bounds &= clip.boundingRect().translated(shift);
+    }
+    const QRgb pixel = colour.rgba();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect& logical : columns) {
+        const QRect r = logical.translated(shift) & bounds;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[r.left()] = pixel;
+    }
+    return true;
 }
 
 } // namespace
@@ -184,8 +223,9 @@ void GraphPainter::DrawScreenPoints(QPainter& p, const TGraphLine& screen, const
     p.setPen(pen);
     if (!segments.empty())
         p.drawLines(segments.data(), int(segments.size()));
-    for (const QRect& r : columns)
-        p.fillRect(r, pen.color());
+    if (!columns.empty() && !fillColumnsDirectly(p, columns, pen.color()))
+        for (const QRect& r : columns)
+            p.fillRect(r, pen.color());
     p.restore();
 }
 

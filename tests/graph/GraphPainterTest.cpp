@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -140,6 +141,16 @@ TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
                 {
                     QPainter p(&b);
                     GraphPainter::DrawScreenPoints(p, fast, pen);
+                }
+                if (width == 1) {
+                    // The painter's own column filling, used where the image cannot be
+                    // written directly (here: a clip of two rectangles).
+                    QImage c = blankImage(360, 260);
+                    QPainter p(&c);
+                    p.setClipRegion(QRegion(0, 0, 180, 260) + QRegion(180, 0, 180, 260));
+                    GraphPainter::DrawScreenPoints(p, fast, pen);
+                    p.end();
+                    ASSERT_EQ(differingPixels(a, c), 0) << "points " << shape.points;
                 }
                 ASSERT_EQ(differingPixels(a, b), 0)
                     << "points " << shape.points << " time scale " << timeScale << " value scale "
