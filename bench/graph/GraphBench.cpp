@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -96,6 +97,12 @@ GraphView wholePlotView(const GraphPlotData& data) {
     return v;
 }
 
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 int frame(const QString& plot, const QString& work, const QString& png) {
     GraphPlotData data;
     if (!open(plot, work, data))
@@ -118,19 +125,26 @@ int frame(const QString& plot, const QString& work, const QString& png) {
     }();
     QImage image(view.PlotWidth, view.PlotHeight, QImage::Format_RGB32);
     const GraphPainter painter(view, data, scheme);
-    std::vector<double> ms;
-    for (int i = 0; i < 43; ++i) {
-        QElapsedTimer t;
-        t.start();
+    // Frames are timed in the processor time of this thread: painting is single-threaded
+    // work, and on a shared machine the wall clock mostly measures the other programs.
+    std::vector<double> ms, wallMs;
+    for (int i = 0; i < 103; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        const double start = threadSeconds();
         QPainter p(&image);
         painter.DrawGraphFrame(p);
         p.end();
-        if (i >= 3) // the first frames warm the caches and the font
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (i >= 3) { // the first frames warm the caches and the font
+            ms.push_back((threadSeconds() - start) * 1e3);
+            wallMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+        }
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("frame %.3f ms (median of %zu), time scale %d, data %.1f MB\n", ms[ms.size() / 2],
-                ms.size(), view.timeAxis().Scale, double(data.MemoryBytes()) / 1e6);
+    std::sort(wallMs.begin(), wallMs.end());
+    std::printf("frame %.3f ms (median of %zu; wall %.3f ms), time scale %d, data %.1f MB\n",
+                ms[ms.size() / 2], ms.size(), wallMs[wallMs.size() / 2], view.timeAxis().Scale,
+                double(data.MemoryBytes()) / 1e6);
     if (!png.isEmpty() && !image.save(png))
         std::fprintf(stderr, "%s: cannot write\n", qPrintable(png));
     return 0;
