@@ -86,10 +86,9 @@ GraphView wholePlotView(const GraphPlotData& data) {
     v.PlotLeft = plotLeftFor(tickedChannelCount(v.Ticked));
     setPlotLength(v, data.PlotLength);
     for (int c : DrawnChannels) {
-        const TGraphLine* line = data.line(c);
-        if (line && line->Count() > 0) {
-            const auto e = data.pyramid(c)->Range(*line, 0, line->Count());
-            autoScaleAxis(v, c, e.Low, e.High);
+        qint32 low = 0, high = 0;
+        if (data.ValueRange(c, low, high)) {
+            autoScaleAxis(v, c, low, high);
             v.ActiveChannel = c;
         }
     }
