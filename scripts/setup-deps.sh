@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools
-          libgl-dev libgtest-dev libgmock-dev fonts-liberation2)
+          libgl-dev libgtest-dev libgmock-dev fonts-liberation2
+          shared-mime-info desktop-file-utils xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
