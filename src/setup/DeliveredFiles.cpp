@@ -1,5 +1,7 @@
 #include "setup/DeliveredFiles.h"
 
+namespace Installer {
+
 const QList<DeliveredFile>& deliveredFiles() {
     using C = DeliveredFile::Condition;
     // The help is a folder of pages here; the program's icon travels with it for the menu.
@@ -20,3 +22,5 @@ const QList<DeliveredFile>& deliveredFiles() {
     };
     return table;
 }
+
+} // namespace Installer

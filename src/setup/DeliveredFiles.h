@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace Installer {
+
 struct DeliveredFile {
     enum class Condition {
         Always,
@@ -22,3 +24,5 @@ struct DeliveredFile {
 };
 
 const QList<DeliveredFile>& deliveredFiles();
+
+} // namespace Installer

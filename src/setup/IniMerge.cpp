@@ -2,6 +2,8 @@
 
 #include "mainwindow/SettingsList.h"
 
+namespace Installer {
+
 bool mergeConfiguration(const QString& installedPath, const QString& deliveredPath) {
     SettingsList installed;
     SettingsList delivered;
@@ -18,3 +20,5 @@ bool mergeConfiguration(const QString& installedPath, const QString& deliveredPa
     }
     return delivered.saveToFile(installedPath);
 }
+
+} // namespace Installer

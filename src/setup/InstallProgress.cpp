@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Installer {
+
 TInstallProgress::TInstallProgress(TMain* owner) : TWizardPage(owner, "Progress", false) {
     backButton()->hide();
     nextButton()->hide();
@@ -75,3 +77,5 @@ void TInstallProgress::WorkerTerminate() {
                     : InstallWindowValue::FatalError);
     emit installEnded(success);
 }
+
+} // namespace Installer

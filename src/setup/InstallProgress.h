@@ -6,6 +6,9 @@
 #include "setup/WizardPage.h"
 
 class PercentBar;
+
+namespace Installer {
+
 class TInstallThread;
 
 class TInstallProgress : public TWizardPage {
@@ -35,3 +38,5 @@ private:
     PercentBar* percentBar;
     TInstallThread* worker = nullptr;
 };
+
+} // namespace Installer

@@ -1,5 +1,7 @@
 #include "setup/InstallRegistry.h"
 
+namespace Installer {
+
 namespace InstallRegistry {
 
 QList<ClassEntry> classEntries(const QString& applicationFolder) {
@@ -19,3 +21,5 @@ ShellFileType plotFileType() {
 }
 
 } // namespace InstallRegistry
+
+} // namespace Installer

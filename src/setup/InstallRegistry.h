@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace Installer {
+
 namespace InstallRegistry {
 
 inline const QString productKey = "\\Software\\Kestrel Electronics\\ZEPLink";
@@ -26,3 +28,5 @@ QList<ClassEntry> classEntries(const QString& applicationFolder);
 ShellFileType plotFileType();
 
 } // namespace InstallRegistry
+
+} // namespace Installer

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+namespace Installer {
+
 namespace {
 
 QString withoutTrailingSeparator(QString folder) {
@@ -72,3 +74,5 @@ int firstInstallWindow(const InstallState& state) {
 bool directXTooOld(const QString& version) {
     return version < QString("4.04.00.0000");
 }
+
+} // namespace Installer

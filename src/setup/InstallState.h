@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace Installer {
+
 // The values of InstallWindow: which page the wizard shows next.
 namespace InstallWindowValue {
 constexpr int End = 0;
@@ -49,3 +51,5 @@ int firstInstallWindow(const InstallState& state);
 
 // Whether the display layer's version (plain text comparison) is too old for ZEPLink.
 bool directXTooOld(const QString& version);
+
+} // namespace Installer

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
+namespace Installer {
+
 namespace {
 
 struct InstallError {
@@ -188,3 +190,5 @@ void TInstallThread::writeUninstallEntry() {
     write(reg, "UninstallString", state.ApplicationFolder + "/Uninstall");
     DesktopShell::notifyAssociationsChanged();
 }
+
+} // namespace Installer

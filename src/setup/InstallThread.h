@@ -9,6 +9,8 @@
 #include <QThread>
 #include <atomic>
 
+namespace Installer {
+
 class TInstallThread : public QThread {
     Q_OBJECT
 public:
@@ -45,3 +47,5 @@ private:
     std::atomic<bool> stopWasHonoured = false;
     QString error;
 };
+
+} // namespace Installer

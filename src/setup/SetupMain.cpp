@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 
+namespace Installer {
+
 namespace {
 
 QLabel* titleLabel(QWidget* parent, const QColor& colour, QPoint at) {
@@ -114,3 +116,5 @@ void TMain::changeEvent(QEvent* event) {
         !isMinimized())
         showMaximized();
 }
+
+} // namespace Installer

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace Installer {
+
 class TWizardPage;
 
 class TMain : public QWidget {
@@ -48,3 +50,5 @@ private:
     QTimer timer;
     QMap<int, TWizardPage*> pages;
 };
+
+} // namespace Installer

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace Installer {
+
 namespace {
 
 struct LinkEntry {
@@ -55,3 +57,5 @@ QStringList createShellLinks(const QString& applicationFolder) {
     DesktopShell::notifyAssociationsChanged();
     return written;
 }
+
+} // namespace Installer

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace Installer {
+
 namespace {
 
 // A text that hands the focus on when clicked.
@@ -163,3 +165,5 @@ void TWizardPage::closeEvent(QCloseEvent* event) {
     event->ignore();
     CancelClick();
 }
+
+} // namespace Installer

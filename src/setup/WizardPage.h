@@ -9,6 +9,9 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+namespace Installer {
+
 class TMain;
 
 class TWizardPage : public QDialog {
@@ -65,3 +68,5 @@ protected:
 private:
     QString caption;
 };
+
+} // namespace Installer

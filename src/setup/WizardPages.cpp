@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace Installer {
+
 void startMediumProgram(const QString& path) {
     if (QFileInfo(path).isExecutable())
         QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
@@ -203,3 +205,5 @@ TAlreadyInstalled::TAlreadyInstalled(TMain* owner)
 void TAlreadyInstalled::NextClick() {
     leave(InstallWindowValue::InstallProgress);
 }
+
+} // namespace Installer

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
+namespace Installer {
+
 class TWelcome1 : public TWizardPage {
     Q_OBJECT
 public:
@@ -111,3 +113,5 @@ protected:
 // Starts a program from the installation medium's DirectX folder; one that is not there is
 // passed over silently.
 void startMediumProgram(const QString& path);
+
+} // namespace Installer

@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Setup");
     installQtMessageBoxHandler();
-    TMain main(QApplication::applicationDirPath());
-    QObject::connect(&main, &TMain::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    Installer::TMain main(QApplication::applicationDirPath());
+    QObject::connect(&main, &Installer::TMain::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     main.showMaximized();
     return app.exec();
 }
