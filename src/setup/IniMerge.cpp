@@ -9,14 +9,15 @@ bool mergeConfiguration(const QString& installedPath, const QString& deliveredPa
     SettingsList delivered;
     if (!installed.loadFromFile(installedPath) || !delivered.loadFromFile(deliveredPath))
         return false;
-    for (const QString& line : installed.lines()) {
+    // The delivered spelling of each name stays; only the value is the user's.
+    for (QString& line : delivered.lines()) {
         const int eq = line.indexOf('=');
-        if (eq <= 0)
+        if (eq <= 0 || eq == line.size() - 1)
             continue;
         const QString name = line.left(eq);
-        const QString value = line.mid(eq + 1);
-        if (!value.isEmpty() && !delivered.value(name).value_or(QString()).isEmpty())
-            delivered.setValue(name, value);
+        const QString value = installed.value(name).value_or(QString());
+        if (!value.isEmpty())
+            line = name + '=' + value;
     }
     return delivered.saveToFile(installedPath);
 }
