@@ -5,7 +5,7 @@
 //
 // Usage: bench_readings [--preview DIR]   (DIR receives PNG pictures of each reading)
 
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingPainter.h"

@@ -1,6 +1,6 @@
 #include "appearance/AppearanceScheme.h"
 
-#include "config/NamedRecordFile.h"
+#include "platform/NamedRecordFile.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "appearance/SchemeFile.h"
 
-#include "config/NamedRecordFile.h"
+#include "platform/NamedRecordFile.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // (missing, unreadable or damaged file, failed rewrite) throw DataFileError.
 
 #include "appearance/AppearanceScheme.h"
-#include "config/DataFileError.h"
+#include "platform/DataFileError.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "config/PresetFile.h"
 
-#include "config/NamedRecordFile.h"
+#include "platform/NamedRecordFile.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -3,8 +3,8 @@
 // monitor settings record, sorted by name by every save. Each operation opens the file, does
 // its work and closes it; failures throw DataFileError.
 
-#include "config/DataFileError.h"
 #include "link/FunctionDump.h"
+#include "platform/DataFileError.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "mainwindow/ConfigEntries.h"
 
 #include "link/CommonRoutines.h"
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "mainwindow/About.h"
 #include "mainwindow/CommunicationSetup.h"
-#include "mainwindow/WaitProcessingMessages.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "platform/gui/HelpWindow.h"
 #include "readings/ReadingSetup.h"

@@ -5,7 +5,7 @@
 // program down (FormClose, FormDestroy).
 
 #include "link/ZEP60.h"
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingKind.h"
 

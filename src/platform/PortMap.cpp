@@ -1,6 +1,6 @@
 #include "platform/PortMap.h"
 
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 #include <QDir>
 #include <QFile>

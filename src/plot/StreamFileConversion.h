@@ -3,7 +3,7 @@
 // one file into another. The output goes to a new file beside its target that replaces it
 // only when complete, so a failed conversion leaves the target as it was.
 
-#include "config/DataFileError.h"
+#include "platform/DataFileError.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "readings/ReadingSetup.h"
 
 #include "link/CommonRoutines.h"
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 #include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingWindows.h"

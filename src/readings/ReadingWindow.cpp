@@ -1,7 +1,7 @@
 #include "readings/ReadingWindow.h"
 
-#include "mainwindow/SettingsList.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsList.h"
 #include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingSetup.h"

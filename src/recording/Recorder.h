@@ -5,8 +5,8 @@
 // that moved by at least the sensitivity since their last record. The capture is flushed
 // after every step, so a crash loses at most the last second.
 
-#include "config/DataFileError.h"
 #include "link/ZEP60.h"
+#include "platform/DataFileError.h"
 #include "plot/PlotStream.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The rewrite of a named-record file (schemes, presets): a failure at any step leaves the old
 // file whole and no backup or half-written file behind.
-#include "config/NamedRecordFile.h"
+#include "platform/NamedRecordFile.h"
 
 #include "FileSizeLimit.h"
 

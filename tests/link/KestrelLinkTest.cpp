@@ -1,7 +1,7 @@
 #include "link/KestrelLink.h"
+#include "FakeSerialPort.h"
 #include "LinkTestSupport.h"
 #include "TestSupport.h"
-#include "platform/FakeSerialPort.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "platform/PortMap.h"
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "link/ZEP60.h"
+#include "FakeSerialPort.h"
 #include "LinkTestSupport.h"
 #include "TestSupport.h"
 #include "link/SettingsCodec.h"
-#include "platform/FakeSerialPort.h"
 
 #include <gtest/gtest.h>
 

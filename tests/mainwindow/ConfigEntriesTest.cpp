@@ -1,6 +1,6 @@
 #include "mainwindow/ConfigEntries.h"
 #include "link/CommonRoutines.h"
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 #include <gtest/gtest.h>
 

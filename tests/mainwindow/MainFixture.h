@@ -2,9 +2,9 @@
 // A program folder of its own for each test (configuration, sprite sheet), a private registry
 // store and cache, message boxes recorded, and the main window started as the program does.
 
+#include "FakeSerialPort.h"
 #include "TestSupport.h"
 #include "mainwindow/ZEPLinkMain.h"
-#include "platform/FakeSerialPort.h"
 
 #include <QCoreApplication>
 #include <QDir>

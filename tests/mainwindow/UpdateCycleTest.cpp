@@ -1,5 +1,5 @@
 #include "MainFixture.h"
-#include "mainwindow/WaitProcessingMessages.h"
+#include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"

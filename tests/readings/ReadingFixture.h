@@ -2,7 +2,7 @@
 // A main window stand-in for the reading windows: values, settings, window list and help
 // calls kept in plain fields, the display surfaces made from the built sprite sheet.
 
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingHost.h"
 #include "readings/SpriteLayout.h"

@@ -1,5 +1,5 @@
+#include "platform/SettingsList.h"
 #include "FileSizeLimit.h"
-#include "mainwindow/SettingsList.h"
 
 #include <QFile>
 #include <QTemporaryDir>

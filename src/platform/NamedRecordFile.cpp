@@ -1,4 +1,4 @@
-#include "config/NamedRecordFile.h"
+#include "platform/NamedRecordFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "mainwindow/WaitProcessingMessages.h"
+#include "platform/WaitProcessingMessages.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 // copy into a new file written beside the target and renames the new file into place, so a
 // crash at any moment leaves the old or the new file whole.
 
-#include "config/DataFileError.h"
+#include "platform/DataFileError.h"
 
 #include <QByteArray>
 #include <QString>

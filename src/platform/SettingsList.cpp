@@ -1,4 +1,4 @@
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "platform/FakeSerialPort.h"
+#include "FakeSerialPort.h"
 
 #include <cerrno>
 #include <poll.h>
