@@ -1,6 +1,6 @@
 #include "setup/IniMerge.h"
 
-#include "mainwindow/SettingsList.h"
+#include "platform/SettingsList.h"
 
 namespace Installer {
 

@@ -26,7 +26,7 @@ TInstallProgress::TInstallProgress(TMain* owner) : TWizardPage(owner, "Progress"
     contents()->addWidget(status);
     contents()->addWidget(detail);
     contents()->addSpacing(8);
-    contents()->addWidget(percentBar, 0, Qt::AlignHCenter);
+    contents()->addWidget(percentBar, 0, Qt::AlignLeft);
     contents()->addStretch(2);
 }
 

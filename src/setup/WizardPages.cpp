@@ -20,7 +20,7 @@ void startMediumProgram(const QString& path) {
         QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 
-TWelcome1::TWelcome1(TMain* owner) : TWizardPage(owner, "Welcome") {
+TWelcome1::TWelcome1(TMain* owner) : TWizardPage(owner, "Welcome", false) {
     backButton()->setEnabled(false);
     // The whole right side is the large picture.
     auto* picture = new SetupPicture("Installation Wizard", this);
