@@ -193,7 +193,7 @@ TEST_F(UninstallTest, TheScriptRemovesTheUninstallerAndItsFolderOnceItEnded) {
         if (c.otherFile)
             writeFile(folder + "/notes.txt", "kept");
         QProcess stillRunning;
-        stillRunning.start("sleep", {"0.6"});
+        stillRunning.start("sleep", {"1"});
         ASSERT_TRUE(stillRunning.waitForStarted());
         ASSERT_TRUE(startSelfRemoval(runtime, uninstaller, stillRunning.processId()));
         QThread::msleep(200);
