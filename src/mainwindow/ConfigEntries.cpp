@@ -99,10 +99,8 @@ QString parseOpenedLast(QString value) {
 }
 
 void removeOpenedBlock(SettingsList& settings) {
-    QStringList& lines = settings.lines();
-    while (!lines.isEmpty() && lines.last().contains("Opened"))
-        lines.removeLast();
+    // Only the entries themselves: a comment or another key's value may well hold the word.
     static const QRegularExpression entryKey("^Opened (reading|graph|last) [0-9]+=",
                                              QRegularExpression::CaseInsensitiveOption);
-    lines.removeIf([](const QString& line) { return entryKey.match(line).hasMatch(); });
+    settings.lines().removeIf([](const QString& line) { return entryKey.match(line).hasMatch(); });
 }

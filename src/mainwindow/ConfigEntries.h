@@ -50,7 +50,7 @@ OpenedGraph parseOpenedGraph(QString value);
 QString formatOpenedLast(const QString& fileName);
 QString parseOpenedLast(QString value);
 
-// Removes the block of "Opened" lines before it is written anew: the lines at the end that
-// contain "Opened", and every line whose key is one of the three entry keys wherever it is (a
-// key appended after the block would otherwise keep stale entries alive).
+// Removes the "Opened" entries before they are written anew: every line whose key is one of
+// the three entry keys followed by its number, wherever it is (a key appended after the block
+// would otherwise keep stale entries alive), and no other line.
 void removeOpenedBlock(SettingsList& settings);

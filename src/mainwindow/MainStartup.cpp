@@ -1,5 +1,5 @@
-// Start-up and shut-down of the main window: checks, registry, display surfaces, the
-// configuration file and the re-opening of the windows of the last run.
+// Start-up and shut-down of the main window: checks, registry, display surfaces and the
+// configuration file (the windows of the last run are restored in OpenedWindows.cpp).
 
 #include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
@@ -10,7 +10,6 @@
 #include "platform/Registry.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "platform/gui/HelpWindow.h"
-#include "readings/ReadingWindows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,9 +44,9 @@ QString withoutSeparator(const QString& path) {
     return path.left(path.size() - 1);
 }
 
-// Where the files go while the program was never installed (no Path key): the program's own
-// folder, the home folder for plots, and a private folder in the user's cache for the
-// temporary files.
+// Where the files go while the program was never installed (no Path key or no folder in it):
+// the program's own folder, the home folder for plots, and a private folder in the user's cache
+// for the temporary files.
 QString defaultTemporaryFolder() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty())
@@ -113,14 +112,19 @@ bool TMain::ReadRegistry() {
     });
 
     Registry reg(RegistryRoot::LocalMachine);
+    QString application, graph, temporary;
     if (reg.openKeyReadOnly(pathKey)) {
-        ApplicationPath = withSeparator(reg.readString("Application"));
-        GraphPath = withSeparator(reg.readString("Graph"));
-        TemporaryPath = withSeparator(reg.readString("Temporary"));
-    } else if (!reg.failed()) {
-        ApplicationPath = withSeparator(folder);
-        GraphPath = withSeparator(QDir::homePath());
-        TemporaryPath = withSeparator(defaultTemporaryFolder());
+        application = reg.readString("Application");
+        graph = reg.readString("Graph");
+        temporary = reg.readString("Temporary");
+    }
+    if (!reg.failed()) {
+        // A folder the key does not name (no key, a missing or empty value) is taken as never
+        // installed: an empty one would make the root folder the place of the working files.
+        Paths.ApplicationPath = withSeparator(application.isEmpty() ? folder : application);
+        Paths.GraphPath = withSeparator(graph.isEmpty() ? QDir::homePath() : graph);
+        Paths.TemporaryPath =
+            withSeparator(temporary.isEmpty() ? defaultTemporaryFolder() : temporary);
     }
     reg.closeKey();
 
@@ -148,9 +152,9 @@ void TMain::WriteRegistry() {
     Registry reg(RegistryRoot::LocalMachine);
     if (!reg.openKey(pathKey, true))
         return;
-    reg.writeString("Application", withoutSeparator(ApplicationPath));
-    reg.writeString("Graph", withoutSeparator(GraphPath));
-    reg.writeString("Temporary", withoutSeparator(TemporaryPath));
+    reg.writeString("Application", withoutSeparator(Paths.ApplicationPath));
+    reg.writeString("Graph", withoutSeparator(Paths.GraphPath));
+    reg.writeString("Temporary", withoutSeparator(Paths.TemporaryPath));
 }
 
 bool TMain::InitDirectDraw() {
@@ -184,6 +188,9 @@ int TMain::configuredPort() const {
 }
 
 void TMain::ReadSettings() {
+    // Each key read counts; the keys after a fault are left to their stored lines at exit.
+    int& applied = appliedKeys.count;
+    applied = 0;
     try {
         if (!Settings.loadFromFile(QDir(folder).filePath(iniName)))
             throw ConfigFileError(readError);
@@ -200,7 +207,9 @@ void TMain::ReadSettings() {
                 showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
             }
         }
-        SystemSpeed = uint16_t(readIntegerKey(Settings, "System speed"));
+        ++applied;
+        Options.SystemSpeed = uint16_t(readIntegerKey(Settings, "System speed"));
+        ++applied;
 
         if (auto position = Settings.value("Window position")) {
             QString tokens = *position;
@@ -225,15 +234,29 @@ void TMain::ReadSettings() {
                 break;
             }
         }
+        ++applied;
 
-        AutoPowerOn = readBooleanKey(Settings, "Auto power on");
-        PrintHeader = readBooleanKey(Settings, "Print header");
-        PrintLegend = readBooleanKey(Settings, "Print legend");
-        FixedLandscapePrinting = readBooleanKey(Settings, "Fixed landscape printing");
-        PrintAreaBorder = readIntegerKey(Settings, "Print area border");
+        Options.AutoPowerOn = readBooleanKey(Settings, "Auto power on");
+        ++applied;
+        Printing.PrintHeader = readBooleanKey(Settings, "Print header");
+        ++applied;
+        Printing.PrintLegend = readBooleanKey(Settings, "Print legend");
+        ++applied;
+        Printing.FixedLandscapePrinting = readBooleanKey(Settings, "Fixed landscape printing");
+        ++applied;
+        Printing.PrintAreaBorder = readIntegerKey(Settings, "Print area border");
+        ++applied;
     } catch (const ZepError&) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, readError);
     }
+    appliedKeys.atStart = mainWindowValuesNow();
+}
+
+QList<StoredValue> TMain::mainWindowValuesNow() const {
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const QString position =
+        QString("%1 %2 %3 %4 %5").arg(state).arg(x()).arg(y()).arg(width()).arg(height());
+    return mainWindowValues(int(ZEP60->Port()) + 1, position, Options, Printing);
 }
 
 void TMain::FormShow() {
@@ -265,55 +288,14 @@ void TMain::FormShow() {
         }
     }
 
-    for (int n = 0;; ++n) {
-        const auto value = Settings.value(openedReadingKey(n));
-        if (!value)
-            break;
-        try {
-            const OpenedReading entry = parseOpenedReading(*value);
-            const auto kind = readingKindFromTag(entry.kind);
-            if (!kind)
-                continue;
-            if (TReading* window = openReading(*kind))
-                window->moveTo(QPoint(entry.left, entry.top));
-        } catch (const EConvertError&) {
-            // An entry that does not read is skipped; the others still open.
-        }
-    }
-
-    for (int n = 0;; ++n) {
-        const auto value = Settings.value(openedLastKey(n));
-        if (!value)
-            break;
-        RecentFiles << parseOpenedLast(*value);
-    }
+    restoreOpenedWindows();
 }
 
 void TMain::WriteSettings() {
     try {
-        Settings.setValue("Communication port", QString::number(int(ZEP60->Port()) + 1));
-        Settings.setValue("System speed", QString::number(SystemSpeed));
-        const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-        Settings.setValue(
-            "Window position",
-            QString("%1 %2 %3 %4 %5").arg(state).arg(x()).arg(y()).arg(width()).arg(height()));
+        storeMainWindowValues(Settings, mainWindowValuesNow(), appliedKeys);
         ZEP60->portMap().save(Settings);
-
-        removeOpenedBlock(Settings);
-        int n = 0;
-        for (TReading* reading : Readings->openReadings()) {
-            const QPoint at = reading->position();
-            Settings.setValue(openedReadingKey(n++),
-                              formatOpenedReading({reading->Tag(), at.x(), at.y()}));
-        }
-        for (int i = 0; i < RecentFiles.size(); ++i)
-            Settings.setValue(openedLastKey(i), formatOpenedLast(RecentFiles[i]));
-
-        Settings.setValue("Auto power on", AutoPowerOn ? "1" : "0");
-        Settings.setValue("Print header", PrintHeader ? "1" : "0");
-        Settings.setValue("Print legend", PrintLegend ? "1" : "0");
-        Settings.setValue("Fixed landscape printing", FixedLandscapePrinting ? "1" : "0");
-        Settings.setValue("Print area border", QString::number(PrintAreaBorder));
+        storeOpenedWindows();
 
         if (!Settings.saveToFile(QDir(folder).filePath(iniName)))
             throw ConfigFileError(writeError);

@@ -23,7 +23,7 @@ void TMain::Tick() {
 
     ++TickCounter;
     // 13 ticks lit, 12 dark; the slower system speeds do not blink.
-    BlinkOn = SystemSpeed != 0 || TickCounter % 25 <= 12;
+    BlinkOn = Options.SystemSpeed != 0 || TickCounter % 25 <= 12;
 
     try {
         Readings->paintAll();
@@ -42,7 +42,7 @@ void TMain::Tick() {
         ZEP60->GetFirmwareVersion();
     LinkWasActive = ZEP60->MonitorPresent;
 
-    if (ZEP60->FunctionDumpReceived && !AwaitingSetup) {
+    if (ZEP60->FunctionDumpReceived && !RequestRetry.AwaitingSetup) {
         emit functionDumpArrived();
         ZEP60->FunctionDumpReceived = false;
     }
@@ -61,34 +61,34 @@ void TMain::RestoreSurfaces() {
 
 void TMain::ZEP60Setup1Click() {
     ZEP60->GetFunctionDump();
-    AwaitingSetup = true;
-    RetryCountdown = 10;
+    RequestRetry.AwaitingSetup = true;
+    RequestRetry.RetryCountdown = MonitorRequestRetry::Looks;
     RetryTimer->start();
 }
 
 void TMain::History1Click() {
     ZEP60->GetHistoryDump();
-    AwaitingHistory = true;
-    RetryCountdown = 10;
+    RequestRetry.AwaitingHistory = true;
+    RequestRetry.RetryCountdown = MonitorRequestRetry::Looks;
     RetryTimer->start();
 }
 
 void TMain::RetryTimerTimer() {
     RetryTimer->stop();
-    if (AwaitingSetup && ZEP60->FunctionDumpReceived) {
-        AwaitingSetup = false;
+    if (RequestRetry.AwaitingSetup && ZEP60->FunctionDumpReceived) {
+        RequestRetry.AwaitingSetup = false;
         ZEP60->FunctionDumpReceived = false;
-        RetryCountdown = 0;
+        RequestRetry.RetryCountdown = 0;
         emit setupDialogRequested();
     }
-    if (AwaitingHistory && ZEP60->HistoryDumpReceived) {
-        AwaitingHistory = false;
+    if (RequestRetry.AwaitingHistory && ZEP60->HistoryDumpReceived) {
+        RequestRetry.AwaitingHistory = false;
         ZEP60->HistoryDumpReceived = false;
-        RetryCountdown = 0;
+        RequestRetry.RetryCountdown = 0;
         emit historyDialogRequested();
     }
-    if (RetryCountdown > 0) {
-        --RetryCountdown;
+    if (RequestRetry.RetryCountdown > 0) {
+        --RequestRetry.RetryCountdown;
         RetryTimer->start();
     }
 }

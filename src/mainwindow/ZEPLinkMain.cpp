@@ -44,6 +44,9 @@ TMain::TMain(const QString& programFolder, const QStringList& files)
     setHelpContext(this, 10000);
     MdiArea = new QMdiArea(this);
     MdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A child window outside the visible area (saved in a larger frame) stays reachable.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     // The designed bounds, kept when the configuration does not say otherwise.
     resize(870, 620);

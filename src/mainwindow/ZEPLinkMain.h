@@ -4,7 +4,10 @@
 // (FormCreate, FormShow), runs the 25 ms update cycle (Tick), carries the menus and shuts the
 // program down (FormClose, FormDestroy).
 
+#include "config/ProgramSettings.h"
 #include "link/ZEP60.h"
+#include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/MonitorRequestRetry.h"
 #include "platform/SettingsList.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingKind.h"
@@ -93,7 +96,7 @@ public:
     // ReadingHost
     ReadingValues readingValues() const override;
     SettingsList& settings() override { return Settings; }
-    bool autoPowerOn() const override { return AutoPowerOn; }
+    bool autoPowerOn() const override { return Options.AutoPowerOn; }
     bool blinkOn() const override { return BlinkOn; }
     DisplaySurfaces* displaySurfaces() override { return DirectDraw.get(); }
     QMdiArea* mdiArea() override { return MdiArea; }
@@ -105,16 +108,10 @@ public:
     // ---- state (the names other parts of the program use) ----
     TZEP60* ZEP60 = nullptr;
     TRegistrySettings RegistrySettings;
-    QString ApplicationPath;
-    QString GraphPath;
-    QString TemporaryPath;
+    ProgramPaths Paths;
     SettingsList Settings;
-    uint16_t SystemSpeed = 0;
-    bool AutoPowerOn = false;
-    bool PrintHeader = false;
-    bool PrintLegend = false;
-    bool FixedLandscapePrinting = false;
-    int32_t PrintAreaBorder = 0;
+    ProgramOptions Options;
+    PrintOptions Printing;
     QStringList WindowList;
     QStringList RecentFiles;
     QStringList CommandLineFiles;
@@ -123,9 +120,7 @@ public:
     bool BlinkOn = true;
     bool LinkWasActive = false;
     int TickTimerId = 0;
-    bool AwaitingSetup = false;
-    bool AwaitingHistory = false;
-    int32_t RetryCountdown = 0;
+    MonitorRequestRetry RequestRetry;
     QTimer* RetryTimer = nullptr;
     // Reopens the device every 2 s after it hung up, until it is back.
     QTimer* ReconnectTimer = nullptr;
@@ -162,11 +157,25 @@ private:
     void tryReconnect();
     void applyPortMap(const class PortMap& map);
     int configuredPort() const;
+    // The main window's keys of ZEPLink.ini as they would be written now.
+    QList<StoredValue> mainWindowValuesNow() const;
+
+    // The windows of the last run, kept in ZEPLink.ini as "Opened ..." entries (see
+    // OpenedWindows.cpp). Each kind of window has a restore step, run when the main window is
+    // first shown, and a store step, run at exit after the old entries were removed.
+    void restoreOpenedWindows();
+    void storeOpenedWindows();
+    void restoreOpenedReadings();
+    void storeOpenedReadings();
+    void restoreRecentFiles();
+    void storeRecentFiles();
     void tile(bool horizontal);
     static int childTag(const QMdiSubWindow* window);
     QList<QMdiSubWindow*> childrenWithTag(int tag) const;
 
     QString folder;
+    // The main window's keys the start applied; the others keep their lines at exit.
+    AppliedKeys appliedKeys;
     bool created = false;
     bool shown = false;
     bool formShown = false;

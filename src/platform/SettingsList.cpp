@@ -2,36 +2,66 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+} // namespace
 
 bool SettingsList::loadFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QStringList loaded;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Latin1);
-    QString line;
-    while (in.readLineInto(&line))
-        loaded << line;
+    QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError)
         return false;
+
+    QStringList loaded;
+    QHash<QString, QByteArray> foreign;
+    const bool mark = bytes.startsWith(utf8Mark);
+    if (mark)
+        bytes.remove(0, utf8Mark.size());
+    QList<QByteArray> rows = bytes.split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast(); // the end of the last line, not a line
+    const bool windowsLineEnds = !rows.isEmpty() && rows.first().endsWith('\r');
+    for (QByteArray& row : rows) {
+        if (row.endsWith('\r'))
+            row.chop(1);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+        QString line = utf8(row);
+        if (utf8.hasError()) {
+            line = QString::fromLatin1(row);
+            foreign.insert(line, row);
+        }
+        loaded << line;
+    }
     list = loaded;
+    foreignLines = foreign;
+    byteOrderMark = mark;
+    crlf = windowsLineEnds;
     return true;
 }
 
 bool SettingsList::saveToFile(const QString& path) const {
+    QByteArray bytes;
+    if (byteOrderMark)
+        bytes += utf8Mark;
+    const QByteArray lineEnd = crlf ? "\r\n" : "\n";
+    for (const QString& line : list) {
+        const auto foreign = foreignLines.constFind(line);
+        bytes += foreign != foreignLines.cend() ? *foreign : line.toUtf8();
+        bytes += lineEnd;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Latin1);
-    for (const QString& line : list)
-        out << line << '\n';
-    out.flush();
     // QSaveFile buffers; a write that fails for lack of space shows only in an explicit flush,
     // and commit() would otherwise put the cut-off file in place of the good one.
-    if (out.status() != QTextStream::Ok || !file.flush()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -1,7 +1,12 @@
 #pragma once
 // The configuration list: ZEPLink.ini held in memory as lines of key=value. Keys are compared
 // without regard to case; lines that no code addresses are kept and written back unchanged.
+// The file is UTF-8 (it holds file names); a line that is not (one written in Latin-1 by an
+// older version) reads as Latin-1 and goes back as the bytes it came as, and so do the file's
+// byte order mark and its line ends.
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,4 +31,8 @@ public:
 private:
     int indexOf(const QString& key) const;
     QStringList list;
+    // The lines that were not UTF-8, by the text they read as: written back as they came.
+    QHash<QString, QByteArray> foreignLines;
+    bool byteOrderMark = false;
+    bool crlf = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,7 +211,12 @@ void TReadingSetup::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TReadingSetup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut)
-        Edit1Exit();
+    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
+        // The focus leaves for good by Tab, a click elsewhere or OK; the box's own context
+        // menu and another window (the help) only borrow it while the typing goes on.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Edit1Exit();
+    }
     return QDialog::eventFilter(watched, event);
 }

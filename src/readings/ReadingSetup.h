@@ -25,7 +25,8 @@ public:
     // FormShow: fills the controls from the edited reading; false when that failed (the
     // dialog then closes at once).
     bool FormShow();
-    // Limits and rounds the typed maximum; runs whenever the focus leaves Edit1.
+    // Limits and rounds the typed maximum; runs when the focus leaves Edit1 for another
+    // control of the dialog.
     void Edit1Exit();
     // Applies the choice to the reading and stores its settings key, then closes with OK.
     void Button1Click();

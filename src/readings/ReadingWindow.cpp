@@ -221,9 +221,11 @@ void TReading::mousePressEvent(QMouseEvent* event) {
 }
 
 void TReading::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click is a press as well.
+    // The second press of a double click is a press as well; only the left button's double
+    // click opens Reading Setup.
     FormMouseDown(event->position().toPoint(), event->modifiers());
-    FormDblClick();
+    if (event->button() == Qt::LeftButton)
+        FormDblClick();
 }
 
 void TReading::mouseMoveEvent(QMouseEvent* event) {

@@ -47,14 +47,18 @@ TEST(ConfigEntries, GraphEntriesReadBackWhatWasWrittenAndLimitScalesAndChannels)
     EXPECT_THROW(parseOpenedGraph("<a.zpf> 0 zero 0"), EConvertError);
 }
 
-TEST(ConfigEntries, TheOpenedBlockIsRemovedWhereverItsEntriesAre) {
+TEST(ConfigEntries, OnlyTheOpenedEntriesAreRemovedWhereverTheyAre) {
     SettingsList s;
-    s.lines() = {"Communication port=1",    "Opened reading 0=1 0 0", "Opened reading 1=6 0 0",
-                 "Last export path=/tmp/x", "; Opened by hand",       "Opened graph 0=<a> 1",
-                 "opened last 0=<b>",       "Notes=Opened in May"};
+    s.lines() = {
+        "Communication port=1", "Opened reading 0=1 0 0", "Opened reading 1=6 0 0",
+        "Last export path=/tmp/x", "; Opened by hand", "Opened graph 0=<a> 1", "opened last 0=<b>",
+        // Lines after the block that hold the word without being entries.
+        "Notes=Opened in May", "Last export path=/home/u/Opened files", "Opened reading=no number"};
     removeOpenedBlock(s);
     EXPECT_EQ(s.lines(),
-              QStringList({"Communication port=1", "Last export path=/tmp/x", "; Opened by hand"}));
+              QStringList({"Communication port=1", "Last export path=/tmp/x", "; Opened by hand",
+                           "Notes=Opened in May", "Last export path=/home/u/Opened files",
+                           "Opened reading=no number"}));
 
     const OpenedReading r = parseOpenedReading("6 300");
     EXPECT_EQ(r.kind, 6);

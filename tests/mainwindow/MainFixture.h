@@ -56,7 +56,7 @@ protected:
         QFile file(folder.filePath("ZEPLink.ini"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return {};
-        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // Constructs the main window with a fake serial port and runs FormCreate; nothing shown.

@@ -5,9 +5,11 @@
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -31,6 +33,7 @@ class Startup : public MainFixture {};
 TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
     writeIni(baseIni() + QStringList{"; a line of my own", "Opened reading 0=1 30 40",
                                      "Opened reading 1=6 300 40", "Opened last 0=</data/a b.zpf>",
+                                     "Opened last 1=</data/Пробег №1.zpf>",
                                      // A key after the block must not keep stale entries alive.
                                      "Last export path=/tmp/out"});
     {
@@ -39,7 +42,7 @@ TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
         ASSERT_TRUE(main->MDIExist(6));
         EXPECT_EQ(main->Readings->find(ReadingKind::Voltage)->position(), QPoint(30, 40));
         EXPECT_EQ(main->WindowList, QStringList({"Voltage reading=1", "Temperature reading=6"}));
-        EXPECT_EQ(main->RecentFiles, QStringList({"/data/a b.zpf"}));
+        EXPECT_EQ(main->RecentFiles, QStringList({"/data/a b.zpf", "/data/Пробег №1.zpf"}));
 
         main->Readings->find(ReadingKind::Temperature)->moveTo(QPoint(320, 200));
         main->openReading(ReadingKind::StateOfCharge)->moveTo(QPoint(600, 10));
@@ -49,10 +52,11 @@ TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
     const QStringList lines = iniLines();
     EXPECT_TRUE(lines.contains("; a line of my own"));
     EXPECT_TRUE(lines.contains("Last export path=/tmp/out"));
-    EXPECT_EQ(lines.filter("Opened"),
-              QStringList({"Opened reading 0=4 600 10", "Opened reading 1=6 320 200",
-                           "Opened last 0=</data/a b.zpf>"}));
-    EXPECT_EQ(lines.mid(lines.size() - 3), lines.filter("Opened")) << "the block is last";
+    EXPECT_EQ(
+        lines.filter("Opened"),
+        QStringList({"Opened reading 0=4 600 10", "Opened reading 1=6 320 200",
+                     "Opened last 0=</data/a b.zpf>", "Opened last 1=</data/Пробег №1.zpf>"}));
+    EXPECT_EQ(lines.mid(lines.size() - 4), lines.filter("Opened")) << "the block is last";
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
 
     auto again = start();
@@ -72,9 +76,9 @@ TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
     EXPECT_FALSE(main->ZEP60->LinkOpen) << "no port chosen yet";
     EXPECT_EQ(QRect(main->pos(), main->size()), QRect(209, 259, 870, 620));
-    EXPECT_TRUE(main->AutoPowerOn);
-    EXPECT_GE(main->PrintAreaBorder, 1);
-    EXPECT_LE(main->PrintAreaBorder, 40);
+    EXPECT_TRUE(main->Options.AutoPowerOn);
+    EXPECT_GE(main->Printing.PrintAreaBorder, 1);
+    EXPECT_LE(main->Printing.PrintAreaBorder, 40);
     EXPECT_EQ(main->Settings.value("Communication port"), "0");
     EXPECT_EQ(main->Settings.value("COM1 device"), "/dev/ttyUSB0");
 }
@@ -118,9 +122,127 @@ TEST_F(Startup, AConfigurationThatDoesNotReadKeepsWhatWasReadBeforeTheFault) {
         EXPECT_EQ(main->ZEP60->LinkOpen, c.linkOpened);
         EXPECT_EQ(main->pos(), c.positionApplied ? QPoint(100, 120) : QPoint(209, 259));
         EXPECT_EQ(main->size(), c.positionApplied ? QSize(800, 600) : QSize(870, 620));
-        EXPECT_EQ(main->AutoPowerOn, c.optionsApplied);
-        EXPECT_EQ(main->PrintAreaBorder, 0);
+        EXPECT_EQ(main->Options.AutoPowerOn, c.optionsApplied);
+        EXPECT_EQ(main->Printing.PrintAreaBorder, 0);
     }
+}
+
+// One unreadable key ends the reading as before, but at exit no line is written over with the
+// initial value of a key the start never applied: every line comes back as it was.
+TEST_F(Startup, AnUnreadableKeyCostsNoOtherLineAtExit) {
+    const QStringList stored = {"Communication port=1",
+                                "System speed=5",
+                                "Window position=0 10 20 300 200",
+                                "Auto power on=1",
+                                "Print header=1",
+                                "Print legend=1",
+                                "Fixed landscape printing=1",
+                                "Print area border=25",
+                                "COM1 device=/dev/zeplink-test-none"};
+    const struct {
+        const char* key;
+        const char* bad;
+    } cases[] = {
+        {"Communication port", "COM1"},
+        {"System speed", "abc"},
+        {"Window position", "x 1 2"},
+        {"Auto power on", "yes"},
+        {"Print header", "on"},
+        {"Print legend", "1 1"},
+        {"Fixed landscape printing", "-"},
+        {"Print area border", "ten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QStringList lines = replaced(stored, c.key, c.bad);
+        writeIni(lines);
+        boxes.clear();
+        {
+            auto main = create();
+            ASSERT_TRUE(created);
+            EXPECT_EQ(boxes.texts(), QStringList({readError}));
+            EXPECT_EQ(main->Printing.PrintAreaBorder, 0) << "the keys after the fault stay unread";
+            main->close();
+        }
+        EXPECT_EQ(iniLines().mid(0, lines.size()), lines);
+    }
+
+    // A value the run changed is written, whether its key was read or not.
+    writeIni(replaced(stored, "System speed", "abc"));
+    {
+        auto main = create();
+        main->Printing.PrintAreaBorder = 12;
+        main->close();
+    }
+    EXPECT_EQ(iniLines().mid(0, stored.size()),
+              replaced(replaced(stored, "System speed", "abc"), "Print area border", "12"));
+}
+
+// Each option set to a value other than the stored one comes back after a restart, under its
+// own key and without touching the others.
+TEST_F(Startup, EveryOptionSurvivesARestartUnderItsOwnKey) {
+    const QStringList stored = {"Communication port=1",
+                                "System speed=0",
+                                "Window position=0 10 20 300 200",
+                                "Auto power on=0",
+                                "Print header=0",
+                                "Print legend=0",
+                                "Fixed landscape printing=0",
+                                "Print area border=10",
+                                "COM1 device=/dev/zeplink-test-none"};
+    const auto options = [](const TMain& m) {
+        return QStringList{QString::number(m.Options.SystemSpeed),
+                           QString::number(m.Options.AutoPowerOn),
+                           QString::number(m.Printing.PrintHeader),
+                           QString::number(m.Printing.PrintLegend),
+                           QString::number(m.Printing.FixedLandscapePrinting),
+                           QString::number(m.Printing.PrintAreaBorder)};
+    };
+    const struct {
+        const char* key;
+        const char* value;
+        int index; // in the list above
+        std::function<void(TMain&)> set;
+    } cases[] = {
+        {"System speed", "7", 0, [](TMain& m) { m.Options.SystemSpeed = 7; }},
+        {"Auto power on", "1", 1, [](TMain& m) { m.Options.AutoPowerOn = true; }},
+        {"Print header", "1", 2, [](TMain& m) { m.Printing.PrintHeader = true; }},
+        {"Print legend", "1", 3, [](TMain& m) { m.Printing.PrintLegend = true; }},
+        {"Fixed landscape printing", "1", 4,
+         [](TMain& m) { m.Printing.FixedLandscapePrinting = true; }},
+        {"Print area border", "37", 5, [](TMain& m) { m.Printing.PrintAreaBorder = 37; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeIni(stored);
+        QStringList expected;
+        {
+            auto main = create();
+            expected = options(*main);
+            c.set(*main);
+            main->close();
+        }
+        expected[c.index] = c.value;
+        EXPECT_EQ(iniLines().mid(0, stored.size()), replaced(stored, c.key, c.value));
+        auto again = create();
+        EXPECT_EQ(options(*again), expected);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
+    }
+}
+
+TEST_F(Startup, AChildWindowOutsideTheFrameStaysReachableByScrolling) {
+    writeIni(replaced(baseIni(), "Window position", "0 10 20 600 400") +
+             QStringList{"Opened reading 0=1 1200 40"});
+    auto main = start();
+    ASSERT_TRUE(main->MDIExist(1));
+    QMdiSubWindow* sub = main->Readings->find(ReadingKind::Voltage)->subWindow();
+    QScrollBar* bar = main->MdiArea->horizontalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible() && bar->maximum() > 0; }, 2000));
+    bar->setValue(bar->maximum());
+    const QRect visible = main->MdiArea->viewport()->rect();
+    EXPECT_TRUE(visible.contains(sub->geometry().topLeft()) &&
+                visible.right() >= sub->geometry().right())
+        << "the window can be scrolled into view";
 }
 
 TEST_F(Startup, WindowPositionStates) {
@@ -189,27 +311,39 @@ TEST_F(Startup, PathsGainASeparatorAtStartAndLoseItAtExit) {
     writeIni(baseIni());
     {
         auto main = start();
-        EXPECT_EQ(main->ApplicationPath, "/opt/ZEPLink/");
-        EXPECT_EQ(main->GraphPath, "/home/u/Plots/");
-        EXPECT_EQ(main->TemporaryPath, "/") << "a missing value";
+        EXPECT_EQ(main->Paths.ApplicationPath, "/opt/ZEPLink/");
+        EXPECT_EQ(main->Paths.GraphPath, "/home/u/Plots/");
+        // A missing value would be the root folder: it is taken as never installed.
+        EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
         main->close();
     }
     Registry reg(RegistryRoot::LocalMachine);
     ASSERT_TRUE(reg.openKeyReadOnly(key));
     EXPECT_EQ(reg.readString("Graph"), "/home/u/Plots");
     EXPECT_EQ(reg.readString("Application"), "/opt/ZEPLink");
-    EXPECT_TRUE(reg.valueExists("Temporary"));
-    EXPECT_EQ(reg.readString("Temporary"), "");
+    EXPECT_EQ(reg.readString("Temporary"), store.filePath("cache") + "/ZEPLink");
+
+    // Empty values, as an earlier version wrote them back, mean the same.
+    {
+        Registry writer(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(writer.openKey(key, false));
+        writer.writeString("Application", "");
+        writer.writeString("Temporary", "");
+    }
+    auto main = create();
+    EXPECT_EQ(main->Paths.ApplicationPath, folder.path() + '/');
+    EXPECT_EQ(main->Paths.GraphPath, "/home/u/Plots/");
+    EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
 }
 
 TEST_F(Startup, NeverInstalledTheProgramUsesItsOwnFolderAndAPrivateTemporaryFolder) {
     writeIni(baseIni());
     {
         auto main = start();
-        EXPECT_EQ(main->ApplicationPath, folder.path() + '/');
-        EXPECT_EQ(main->GraphPath, QDir::homePath() + '/');
-        EXPECT_EQ(main->TemporaryPath, store.filePath("cache") + "/ZEPLink/");
-        EXPECT_TRUE(QDir(main->TemporaryPath).exists());
+        EXPECT_EQ(main->Paths.ApplicationPath, folder.path() + '/');
+        EXPECT_EQ(main->Paths.GraphPath, QDir::homePath() + '/');
+        EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
+        EXPECT_TRUE(QDir(main->Paths.TemporaryPath).exists());
         main->close();
     }
     Registry reg(RegistryRoot::LocalMachine);

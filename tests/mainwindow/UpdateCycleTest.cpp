@@ -30,7 +30,7 @@ protected:
 TEST_F(UpdateCycle, BlinkPhasesFollowTheTickCountUnlessTheSystemIsSlowed) {
     for (uint16_t speed : {0, 5}) {
         SCOPED_TRACE(speed);
-        main->SystemSpeed = speed;
+        main->Options.SystemSpeed = speed;
         main->TickCounter = 0;
         QString phases;
         for (int tick = 1; tick <= 26; ++tick) {
@@ -100,7 +100,7 @@ TEST_F(UpdateCycle, ASettingsRecordNobodyAskedForIsPassedOnOnlyWhileNoDialogWait
     EXPECT_EQ(arrived, 1);
     EXPECT_FALSE(main->ZEP60->FunctionDumpReceived);
 
-    main->AwaitingSetup = true;
+    main->RequestRetry.AwaitingSetup = true;
     main->ZEP60->FunctionDumpReceived = true;
     main->Tick();
     EXPECT_EQ(arrived, 1);
@@ -122,17 +122,17 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
     ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 3000));
     EXPECT_EQ(looks, 11);
     EXPECT_EQ(setup, 0);
-    EXPECT_TRUE(main->AwaitingSetup) << "left set until the next such command";
+    EXPECT_TRUE(main->RequestRetry.AwaitingSetup) << "left set until the next such command";
     EXPECT_TRUE(boxes.shown().empty());
 
     // The history record arrives while the timer looks.
     main->History1Click();
     QTimer::singleShot(250, [&] { main->ZEP60->HistoryDumpReceived = true; });
     ASSERT_TRUE(waitFor([&] { return history == 1; }, 3000));
-    EXPECT_FALSE(main->AwaitingHistory);
+    EXPECT_FALSE(main->RequestRetry.AwaitingHistory);
     EXPECT_FALSE(main->ZEP60->HistoryDumpReceived);
     ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 1000));
-    EXPECT_EQ(main->RetryCountdown, 0);
+    EXPECT_EQ(main->RequestRetry.RetryCountdown, 0);
     EXPECT_EQ(setup, 0);
 }
 

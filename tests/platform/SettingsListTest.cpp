@@ -58,3 +58,41 @@ TEST(SettingsList, FailedWriteOnAFullDiskKeepsTheOldFileWhole) {
     ASSERT_TRUE(reread.loadFromFile(path));
     EXPECT_EQ(reread.lines(), old.lines());
 }
+
+// File names outside Latin-1 read and write as UTF-8; the lines no code touches go back byte
+// for byte, also a line an older version wrote in Latin-1, the byte order mark and CR LF ends.
+TEST(SettingsList, UnicodeFileNamesRoundTripAndUntouchedLinesKeepTheirBytes) {
+    const QByteArray utf8Name = QString("</home/ю/Пробег №1 – 東京.zpf>").toUtf8();
+    const struct {
+        const char* what;
+        QByteArray mark, lineEnd;
+    } cases[] = {{"plain", "", "\n"}, {"with mark and CR LF", "\xEF\xBB\xBF", "\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray original = c.mark +
+                                    "; K\xFC"
+                                    "che by an older version" +
+                                    c.lineEnd + "Opened last 0=" + utf8Name + c.lineEnd +
+                                    "System speed=3" + c.lineEnd;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ZEPLink.ini");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        SettingsList s;
+        ASSERT_TRUE(s.loadFromFile(path));
+        EXPECT_EQ(s.lines().value(0), QString("; Küche by an older version"));
+        EXPECT_EQ(s.value("Opened last 0"), QString::fromUtf8(utf8Name));
+        EXPECT_EQ(s.value("System speed"), "3");
+
+        s.setValue("Opened last 0", QString::fromUtf8(utf8Name)); // set anew, same text
+        s.setValue("Last export path", "/home/ю");
+        ASSERT_TRUE(s.saveToFile(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(),
+                  original + "Last export path=" + QString("/home/ю").toUtf8() + c.lineEnd);
+    }
+}

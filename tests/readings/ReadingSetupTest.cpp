@@ -6,7 +6,9 @@
 #include "link/CommonRoutines.h"
 #include "readings/ReadingWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -45,6 +47,28 @@ TEST_F(ReadingSetup, LeavingTheEditBoxLimitsAndRounds) {
         setup.Edit1->setText(c.typed);
         setup.Edit1Exit();
         EXPECT_EQ(setup.Edit1->text(), c.shown) << c.edited << " typed " << c.typed;
+    }
+}
+
+// The limits apply when the focus leaves the box for another control, not while its context
+// menu or another window (the help) has it and the typing is not finished.
+TEST_F(ReadingSetup, OnlyLeavingTheBoxForGoodLimitsAndRounds) {
+    const struct {
+        Qt::FocusReason reason;
+        const char* shown;
+    } cases[] = {
+        {Qt::TabFocusReason, "1.00"},         {Qt::BacktabFocusReason, "1.00"},
+        {Qt::MouseFocusReason, "1.00"},       {Qt::ShortcutFocusReason, "1.00"},
+        {Qt::OtherFocusReason, "1.00"},       {Qt::PopupFocusReason, "0.4"},
+        {Qt::ActiveWindowFocusReason, "0.4"},
+    };
+    setup.EditedReading = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(setup.FormShow());
+        setup.Edit1->setText("0.4");
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(setup.Edit1, &out);
+        EXPECT_EQ(setup.Edit1->text(), c.shown) << "focus reason " << int(c.reason);
     }
 }
 

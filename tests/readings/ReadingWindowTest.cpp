@@ -15,15 +15,14 @@
 namespace {
 
 void press(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-           QEvent::Type type = QEvent::MouseButtonPress) {
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, modifiers);
+           QEvent::Type type = QEvent::MouseButtonPress, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, button, modifiers);
     QApplication::sendEvent(w, &event);
 }
 
-void doubleClick(QWidget* w, QPoint at) {
-    press(w, at);
-    press(w, at, Qt::NoModifier, QEvent::MouseButtonDblClick);
+void doubleClick(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    press(w, at, Qt::NoModifier, QEvent::MouseButtonPress, button);
+    press(w, at, Qt::NoModifier, QEvent::MouseButtonDblClick, button);
 }
 
 void move(QWidget* w, QPoint at) {
@@ -140,7 +139,7 @@ TEST_F(ReadingWindow, PowerButtonsAndShiftClickPreciseMode) {
     EXPECT_EQ(temperature->PreciseMode, 0) << "only a click on the button selects the mode";
 }
 
-TEST_F(ReadingWindow, DoubleClickOnTheValueAreaOpensReadingSetup) {
+TEST_F(ReadingWindow, LeftDoubleClickOnTheValueAreaOpensReadingSetup) {
     TReadingSetup setup(host, readings);
     host.setup = &setup;
     const struct {
@@ -170,6 +169,12 @@ TEST_F(ReadingWindow, DoubleClickOnTheValueAreaOpensReadingSetup) {
         doubleClick(w, c.outside);
         QApplication::processEvents();
         EXPECT_EQ(shown, 0) << "outside the value area, kind " << readingTag(c.kind);
+        for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+            watch();
+            doubleClick(w, c.inside, other);
+            QApplication::processEvents();
+            EXPECT_EQ(shown, 0) << "only the left button, kind " << readingTag(c.kind);
+        }
         watch();
         doubleClick(w, c.inside);
         EXPECT_EQ(shown, 1) << readingTag(c.kind);

@@ -1,0 +1,64 @@
+// The windows of the last run: the "Opened ..." entries of ZEPLink.ini. They form a block at
+// the end of the file, removed and written anew at every exit. Each kind of window has a
+// restore step, run in order when the main window is first shown, and a store step, run in
+// the same order at exit; a new kind of window adds its two steps to the lists below.
+
+#include "link/CommonRoutines.h"
+#include "mainwindow/ConfigEntries.h"
+#include "mainwindow/ZEPLinkMain.h"
+#include "readings/ReadingWindow.h"
+#include "readings/ReadingWindows.h"
+
+void TMain::restoreOpenedWindows() {
+    restoreOpenedReadings();
+    restoreRecentFiles();
+}
+
+void TMain::storeOpenedWindows() {
+    removeOpenedBlock(Settings);
+    storeOpenedReadings();
+    storeRecentFiles();
+}
+
+// "Opened reading N" = kind left top, as long as the entries go on without a gap.
+void TMain::restoreOpenedReadings() {
+    for (int n = 0;; ++n) {
+        const auto value = Settings.value(openedReadingKey(n));
+        if (!value)
+            break;
+        try {
+            const OpenedReading entry = parseOpenedReading(*value);
+            const auto kind = readingKindFromTag(entry.kind);
+            if (!kind)
+                continue;
+            if (TReading* window = openReading(*kind))
+                window->moveTo(QPoint(entry.left, entry.top));
+        } catch (const EConvertError&) {
+            // An entry that does not read is skipped; the others still open.
+        }
+    }
+}
+
+void TMain::storeOpenedReadings() {
+    int n = 0;
+    for (TReading* reading : Readings->openReadings()) {
+        const QPoint at = reading->position();
+        Settings.setValue(openedReadingKey(n++),
+                          formatOpenedReading({reading->Tag(), at.x(), at.y()}));
+    }
+}
+
+// "Opened last N" = <file name>: the recent files of the File menu, in their order.
+void TMain::restoreRecentFiles() {
+    for (int n = 0;; ++n) {
+        const auto value = Settings.value(openedLastKey(n));
+        if (!value)
+            break;
+        RecentFiles << parseOpenedLast(*value);
+    }
+}
+
+void TMain::storeRecentFiles() {
+    for (int i = 0; i < RecentFiles.size(); ++i)
+        Settings.setValue(openedLastKey(i), formatOpenedLast(RecentFiles[i]));
+}
