@@ -38,7 +38,9 @@ TWelcome2::TWelcome2(TMain* owner) : TWizardPage(owner, "Welcome") {
 }
 
 TUserInformation::TUserInformation(TMain* owner) : TWizardPage(owner, "User Information") {
-    addText("Type your name below. You must also type the name of the \ncompany you work for.");
+    // One paragraph, wrapped to the page.
+    addText("Type your name below. You must also type the name of the "
+            "company you work for.");
     auto* form = new QGridLayout;
     name = new QLineEdit(this);
     company = new QLineEdit(this);
