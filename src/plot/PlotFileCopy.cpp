@@ -1,6 +1,7 @@
 #include "plot/PlotFileCopy.h"
 
 #include "plot/PlotOutputFile.h"
+#include "plot/PlotStream.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ bool copyPlotFile(const QString& from, const QString& to, QString* error, bool s
             break;
         if (n < 0)
             return fail(from + ": " + in.errorString());
-        if (out.device().write(buf, n) != n)
+        if (!writeFully(out.device(), buf, n))
             return fail(to + ": " + out.device().errorString());
     }
     if (!out.commit(syncToDisk))
