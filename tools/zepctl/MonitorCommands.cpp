@@ -8,6 +8,7 @@
 #include "link/CommonRoutines.h"
 #include "link/SettingsCodec.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +132,21 @@ std::optional<int> readSettings(MonitorSession& session) {
     return ask(session, &TZEP60::FunctionDumpReceived, &TZEP60::GetFunctionDump, "settings");
 }
 
+// Fields whose text is a number and nothing else (the others also take captions: "Auto",
+// "Off", "50 Hz", "1 - 5").
+bool numericOnly(SettingsField field) {
+    switch (field) {
+    case SettingsField::ManualTemperature:
+    case SettingsField::CurrentFilter:
+    case SettingsField::VoltagePrescaler:
+    case SettingsField::BacklightMode:
+    case SettingsField::SetupLock:
+        return false;
+    default:
+        return true;
+    }
+}
+
 int setSettings(MonitorSession& session, const QStringList& assignments) {
     if (assignments.isEmpty())
         return usageError("settings set needs at least one Field=Text");
@@ -142,7 +158,15 @@ int setSettings(MonitorSession& session, const QStringList& assignments) {
             return usageError(QString("'%1' is not Field=Text").arg(a));
         if (!field)
             return usageError(QString("'%1' is no settings field").arg(a.left(eq)));
-        entries.append({*field, a.mid(eq + 1)});
+        // The dialog's lenient entry rules would turn these into a value (an empty Capacity
+        // into the smallest one): from a script they are a mistake, e.g. an unset variable.
+        const QString text = a.mid(eq + 1);
+        if (text.trimmed().isEmpty())
+            return usageError(QString("%1: the value is empty").arg(a.left(eq)));
+        if (numericOnly(*field) && !text.contains(QRegularExpression("[0-9]")))
+            return usageError(QString("%1: '%2' holds no digit; this field takes a number")
+                                  .arg(a.left(eq), text));
+        entries.append({*field, text});
     }
 
     if (!session.open())
