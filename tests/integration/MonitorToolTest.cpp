@@ -275,8 +275,9 @@ TEST(MonitorTool, BadUsageEndsWithExitTwo) {
     SimProcess sim({"--interval", "500"});
     ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
     // An empty value (an unset shell variable) or no digit for a number: refused as well.
-    for (const char* bad : {"VoltagePrescaler=1 - 3", "Capacity=.", "Capacity=", "Capacity= ",
-                            "ChargedVoltage=high", "SetupLock=", "ManualTemperature="}) {
+    for (const char* bad :
+         {"VoltagePrescaler=1 - 3", "Capacity=.", "Capacity=", "Capacity= ", "ChargedVoltage=high",
+          "UnderVoltage=of", "SetupLock=", "ManualTemperature="}) {
         const ToolResult r = runZepctl(monitorArgs(sim.device, {"settings", "set", bad}));
         EXPECT_EQ(r.exitCode, 2) << qPrintable(bad) << qPrintable(r.err);
     }

@@ -132,9 +132,12 @@ std::optional<int> readSettings(MonitorSession& session) {
     return ask(session, &TZEP60::FunctionDumpReceived, &TZEP60::GetFunctionDump, "settings");
 }
 
-// Fields whose text is a number and nothing else (the others also take captions: "Auto",
-// "Off", "50 Hz", "1 - 5").
-bool numericOnly(SettingsField field) {
+// A numeric field's text needs a digit, unless it holds the word the entry rule takes instead
+// of a number ("off", "full", "au"). Option fields (captions such as "Auto", "50 Hz",
+// "1 - 5") are checked by the entry rule itself.
+bool numberMissing(SettingsField field, const QString& text) {
+    if (text.contains(QRegularExpression("[0-9]")))
+        return false;
     switch (field) {
     case SettingsField::ManualTemperature:
     case SettingsField::CurrentFilter:
@@ -142,6 +145,14 @@ bool numericOnly(SettingsField field) {
     case SettingsField::BacklightMode:
     case SettingsField::SetupLock:
         return false;
+    case SettingsField::TemperatureCoefficient:
+    case SettingsField::UnderVoltage:
+    case SettingsField::OverVoltage:
+        return !text.contains("OFF", Qt::CaseInsensitive);
+    case SettingsField::LowBatteryAlarmOff:
+        return !text.contains("FULL", Qt::CaseInsensitive);
+    case SettingsField::ChargeEfficiency:
+        return !text.contains("AU", Qt::CaseInsensitive);
     default:
         return true;
     }
@@ -163,7 +174,7 @@ int setSettings(MonitorSession& session, const QStringList& assignments) {
         const QString text = a.mid(eq + 1);
         if (text.trimmed().isEmpty())
             return usageError(QString("%1: the value is empty").arg(a.left(eq)));
-        if (numericOnly(*field) && !text.contains(QRegularExpression("[0-9]")))
+        if (numberMissing(*field, text))
             return usageError(QString("%1: '%2' holds no digit; this field takes a number")
                                   .arg(a.left(eq), text));
         entries.append({*field, text});
