@@ -51,8 +51,15 @@ Opened reading 4=5 5 225
 Opened reading 5=6 220 225
 INI
 
+# The off-screen platform's own screen is 800 pixels wide; ZEPLink keeps its window within the
+# screen, so the picture gets a screen as large as a small laptop's.
+cat >"$work/screen.json" <<'JSON'
+{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
+              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
+JSON
+
 mkdir -p "$(dirname "$out")"
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
+QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
     ZEPLINK_REGISTRY="$work/registry" \
     ZEPLINK_SCREENSHOT="$out" ZEPLINK_SCREENSHOT_DELAY=4000 \
     timeout 60 "$work/bin/ZEPLink" 2>"$work/zeplink.log" || {

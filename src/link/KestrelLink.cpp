@@ -188,6 +188,11 @@ void TKestrelLink::handOver(HandOver kind, uint32_t mask, const QString& text) {
     handOverDone.wait(guard, [&] { return servedSeq >= mine; });
 }
 
+bool TKestrelLink::handOverWaiting() {
+    const std::lock_guard guard(handOverLock);
+    return postedSeq > servedSeq;
+}
+
 bool TKestrelLink::serveOne(std::unique_lock<std::mutex>& guard) {
     if (postedSeq <= takenSeq)
         return false;

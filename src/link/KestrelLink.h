@@ -103,6 +103,9 @@ public:
     // closes without complaint.
     void ClosePort();
     bool isPortOpen() const { return portOpen; }
+    // True while the reader thread waits for the main thread to take an event or a message
+    // it handed over (any thread may ask).
+    bool handOverWaiting();
     void Send(const TKestrelLinkMessage& message);
     int WriteBytes(const uint8_t* buffer, int count);
     int ReadBytes(uint8_t* buffer, int count);

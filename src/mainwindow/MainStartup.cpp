@@ -4,6 +4,7 @@
 #include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/WindowBounds.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -220,8 +221,15 @@ void TMain::ReadSettings() {
                 const int top = NextIntToken(tokens);
                 const int width = NextIntToken(tokens);
                 const int height = NextIntToken(tokens);
-                move(left, top);
-                resize(width, height);
+                // Kept within the screen the window lands on (the primary one if none).
+                QScreen* onScreen = QGuiApplication::screenAt(QPoint(left, top));
+                if (!onScreen)
+                    onScreen = QGuiApplication::primaryScreen();
+                const QRect bounds = onScreen ? fitWindowBounds(left, top, width, height,
+                                                                onScreen->availableGeometry())
+                                              : QRect(left, top, width, height);
+                move(bounds.topLeft());
+                resize(bounds.size());
                 break;
             }
             case 1:

@@ -55,7 +55,7 @@ public:
         buf.append("\r\n", 2);
     }
     bool flush() {
-        if (!failed && !buf.isEmpty() && dev.write(buf) != buf.size())
+        if (!failed && !writeFully(dev, buf.constData(), buf.size()))
             failed = true;
         buf.clear();
         return !failed;

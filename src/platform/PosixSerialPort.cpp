@@ -12,6 +12,7 @@
 #include <linux/serial.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -106,7 +107,16 @@ public:
             ::close(handle);
             return SerialOpenFailure::NotSerial;
         }
-        // Nobody else may open the device while we hold it.
+        // Nobody else may open the device while we hold it. The exclusive mode does not stop
+        // root, so the device also gets an advisory lock, which every copy of this program
+        // (and zepctl) honours whoever runs it.
+        if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(handle);
+            if (detail)
+                *detail = QString::fromLocal8Bit(std::strerror(error));
+            return error == EWOULDBLOCK ? SerialOpenFailure::Busy : SerialOpenFailure::Other;
+        }
         ::ioctl(handle, TIOCEXCL);
         struct stat st {};
         pseudoTerminal =

@@ -209,7 +209,7 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         char buf[1 << 16];
         qint64 n;
         while ((n = clip->read(buf, sizeof buf)) > 0) {
-            if (work->device().write(buf, n) != n) {
+            if (!writeFully(work->device(), buf, n)) {
                 files.fail(output + ": " + work->device().errorString());
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "platform/KernelFileCopy.h"
 #include "plot/PlotOutputFile.h"
+#include "plot/PlotStream.h"
 
 #include <QFile>
 #include <cerrno>
@@ -33,7 +34,7 @@ bool copyPlotFile(const QString& from, const QString& to, QString* error, bool s
             break;
         if (n < 0)
             return fail(from + ": " + in.errorString());
-        if (out.device().write(buf, n) != n)
+        if (!writeFully(out.device(), buf, n))
             return fail(to + ": " + out.device().errorString());
     }
     if (!out.commit(syncToDisk))

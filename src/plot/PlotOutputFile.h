@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 
+struct stat;
+
 class PlotOutputFile {
 public:
     explicit PlotOutputFile(const QString& target);
@@ -15,8 +17,9 @@ public:
     PlotOutputFile(const PlotOutputFile&) = delete;
     PlotOutputFile& operator=(const PlotOutputFile&) = delete;
 
-    // Creates the file beside the target: the target's permissions when it exists, else the
-    // usual ones for a new file.
+    // Creates the file beside the target: with the target's mode, owner and group when it
+    // exists, else the usual ones for a new file. Refuses a target that is not a regular file
+    // or that the caller may not write.
     bool open();
     QIODevice& device() { return file; }
     // The open file's descriptor, for copies made by the system.
@@ -30,8 +33,16 @@ public:
     void discard();
 
 private:
+    bool keepOwnerAndMode(const struct stat& old);
+
     QString targetPath;
     QFile file;
     QString error;
     bool committed = false;
+    int partSlot = -1;
 };
+
+// For command-line programs: SIGINT, SIGTERM and SIGHUP remove the part files being written
+// before the program ends as the signal would end it; SIGXFSZ is ignored, so that a write past
+// the file-size limit fails and takes the normal error path, which removes them as well.
+void removePartFilesOnSignals();

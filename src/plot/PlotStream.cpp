@@ -37,9 +37,19 @@ bool PlotChunkReader::fill() {
     return count > 0;
 }
 
+bool writeFully(QIODevice& device, const char* data, qint64 n) {
+    while (n > 0) {
+        const qint64 written = device.write(data, n);
+        if (written <= 0)
+            return false;
+        data += written;
+        n -= written;
+    }
+    return true;
+}
+
 void PlotChunkWriter::writeChunk() {
-    const qint64 bytes = qint64(used) * PlotRecord::Size;
-    if (!writeError && dev.write(buf.data(), bytes) != bytes)
+    if (!writeError && !writeFully(dev, buf.data(), qint64(used) * PlotRecord::Size))
         writeError = true;
     used = 0;
 }

@@ -260,6 +260,11 @@ void WriteGroup(PlotChunkWriter& out, const PlotGroup& group, qint32 groupTime, 
 ChannelMask ScanChannels(QIODevice& device, bool* ok = nullptr);
 ChannelMask ScanChannels(const QString& path, bool* ok = nullptr);
 
+// Writes all n bytes, going on after a short write: the write that then fails sets the
+// device's error from the system's cause (disk full, file too large) rather than leaving a
+// short count without one.
+bool writeFully(QIODevice& device, const char* data, qint64 n);
+
 // Time of the last record with a channel 0..7 (0 for a stream without one), found by reading
 // backwards from the end so that huge files cost one chunk.
 qint32 readPlotLength(QIODevice& device, bool* ok = nullptr);

@@ -2,24 +2,70 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What an output path names: nothing or a regular file (written beside and renamed into
+// place), a pipe or a character device (written straight into: /dev/stdout, a FIFO), or
+// something that must not be replaced.
+enum class OutputKind { File, Stream, Other };
+
+OutputKind outputKind(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return OutputKind::File;
+    if (S_ISREG(st.st_mode))
+        return OutputKind::File;
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
+        return OutputKind::Stream;
+    return OutputKind::Other;
+}
+
+} // namespace
 
 void convertStreamFile(const QString& inFile, const QString& outFile,
                        const StreamConversion& convert) {
     QFile in(inFile);
     if (!in.open(QIODevice::ReadOnly))
         throw DataFileError(inFile, "cannot be opened (" + in.errorString() + ")");
-    QSaveFile out(outFile);
-    // Unbuffered: every block is written at once and a short write shows in its count.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw DataFileError(outFile, "cannot be created (" + out.errorString() + ")");
-    switch (convert(in, out)) {
+
+    const OutputKind kind = outputKind(outFile);
+    if (kind == OutputKind::Other)
+        throw DataFileError(outFile, "cannot be created (not a regular file)");
+    std::unique_ptr<QFileDevice> out;
+    if (kind == OutputKind::Stream) {
+        const int fd = ::open(QFile::encodeName(outFile).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw DataFileError(outFile, "cannot be opened (" +
+                                             QString::fromLocal8Bit(std::strerror(errno)) + ")");
+        auto stream = std::make_unique<QFile>();
+        if (!stream->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                          QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw DataFileError(outFile, "cannot be opened (" + stream->errorString() + ")");
+        }
+        out = std::move(stream);
+    } else {
+        auto file = std::make_unique<QSaveFile>(outFile);
+        // Unbuffered: every block is written at once and a short write shows in its count.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw DataFileError(outFile, "cannot be created (" + file->errorString() + ")");
+        out = std::move(file);
+    }
+    switch (convert(in, *out)) {
     case StreamResult::ReadFailed:
         throw DataFileError(inFile, "cannot be read (" + in.errorString() + ")");
     case StreamResult::WriteFailed:
-        throw DataFileError(outFile, "cannot be written (" + out.errorString() + ")");
+        throw DataFileError(outFile, "cannot be written (" + out->errorString() + ")");
     case StreamResult::Ok:
         break;
     }
-    if (!out.commit())
-        throw DataFileError(outFile, "cannot be written (" + out.errorString() + ")");
+    if (auto* file = qobject_cast<QSaveFile*>(out.get()); file && !file->commit())
+        throw DataFileError(outFile, "cannot be written (" + file->errorString() + ")");
 }

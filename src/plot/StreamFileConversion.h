@@ -1,7 +1,9 @@
 #pragma once
 // Runs a stream conversion (a recording's capture into a plot, a plot into export text) from
 // one file into another. The output goes to a new file beside its target that replaces it
-// only when complete, so a failed conversion leaves the target as it was.
+// only when complete, so a failed conversion leaves the target as it was. A pipe or a
+// character device (a FIFO, /dev/stdout) is written straight into instead; any other file
+// that is not a regular one is refused, never replaced.
 
 #include "platform/DataFileError.h"
 

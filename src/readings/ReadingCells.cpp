@@ -1,5 +1,6 @@
 #include "readings/ReadingCells.h"
 
+#include "link/CommonRoutines.h"
 #include "readings/SpriteLayout.h"
 
 namespace {
@@ -46,6 +47,10 @@ std::array<quint8, 9> AmphourCells(const QString& text, bool negative) {
     cells[0] = negative ? GlyphMinus : GlyphBlank;
     fillFromRight(cells, 1, 6, text);
     return cells;
+}
+
+QString TimeToGoText(quint16 minutes) {
+    return FormatFixed(int(MinutesToClock(minutes)), 2);
 }
 
 std::array<quint8, 6> TimeToGoCells(const QString& text, qint32 current, quint16 timeToGo,

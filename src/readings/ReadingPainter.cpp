@@ -181,7 +181,7 @@ void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues&
 void paintTimeToGo(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
     if (!drawFace(c, s, SmallFace, &sprites::TitleTimeToGo))
         return;
-    const auto cells = TimeToGoCells(FormatFixed(v.TimeToGo, 2), v.Current, v.TimeToGo, blinkOn);
+    const auto cells = TimeToGoCells(TimeToGoText(v.TimeToGo), v.Current, v.TimeToGo, blinkOn);
     for (int i = 0; i < int(cells.size()); ++i)
         c.blit(sprites::timeToGoGlyph(cells[i]), 28 + 24 * i, 22);
     c.blit(sprites::TimeToGoLabel, 48, 60);

@@ -13,7 +13,7 @@ struct ReadingValues {
     qint32 Current = 0;        // hundredths of an ampere
     qint32 Amphours = 0;       // tenths of an amphour
     quint16 StateOfCharge = 0; // tenths of a percent, 1000 = full
-    quint16 TimeToGo = 0;      // shown with two decimals
+    quint16 TimeToGo = 0;      // minutes, shown as hours and minutes
     quint16 Temperature = 0;   // hundredths of a degree Celsius
     bool StatusBit6 = false;   // first voltage alarm indicator
     bool StatusBit7 = false;   // second voltage alarm indicator

@@ -1,5 +1,6 @@
 // zepctl schemes and presets, run as a program on the delivered files and on damaged ones.
 #include "ZepctlRun.h"
+#include "appearance/SchemeFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -48,4 +49,19 @@ TEST(ZepctlRecordFiles, ExitCodesForUsageMissingNamesAndBadFiles) {
         {{"presets", "show", "Default", "--file", damaged}, 3, damaged + ": is damaged"},
         {{"presets", "list", "--file", missing}, 3, missing + ": cannot be opened"},
     });
+}
+
+TEST(ZepctlRecordFiles, NamesOutsidePrintableTextAreShownEscaped) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("schemes.zep");
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    TAppearanceScheme s;
+    s.setSchemeName(QString::fromLatin1("Red\x1b[2J\x07 back\\slash \xe9t\xe9"));
+    SaveScheme(s, file);
+    const ZepctlRun r = zepctl({"schemes", "list", "--file", file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("Red\\x1B[2J\\x07 back\\\\slash \u00e9t\u00e9\n"));
 }

@@ -228,17 +228,17 @@ TEST(MonitorTool, DeviceErrorsNameDeviceAndCause) {
     };
     QList<Row> rows{{dir.filePath("missing"), "no such device"},
                     {plainFile, "not a serial device"}};
-    // Permissions and exclusive opens do not stop root, so these rows need an ordinary user.
+    // A device another program holds is busy, for root as well (the lock beside the exclusive
+    // mode, which root passes). Permissions do not stop root: that row needs an ordinary user.
     SimProcess lockedOut({"--interval", "500"});
     SimProcess taken({"--interval", "500"});
     ASSERT_TRUE(lockedOut.running() && taken.running());
-    std::unique_ptr<LinkedMonitor> holder;
+    const auto holder = std::make_unique<LinkedMonitor>(taken.device);
+    ASSERT_TRUE(holder->isOpen()) << qPrintable(holder->openError);
+    rows.append({taken.device, "busy"});
     if (::geteuid() != 0) {
         QFile::setPermissions(lockedOut.device, QFileDevice::Permissions());
         rows.append({lockedOut.device, "dialout"});
-        holder = std::make_unique<LinkedMonitor>(taken.device);
-        ASSERT_TRUE(holder->isOpen()) << qPrintable(holder->openError);
-        rows.append({taken.device, "busy"});
     }
     for (const Row& row : rows) {
         const ToolResult r = runZepctl(monitorArgs(row.device, {"firmware"}));
@@ -274,7 +274,10 @@ TEST(MonitorTool, BadUsageEndsWithExitTwo) {
     // A value a field does not take is refused before anything is sent.
     SimProcess sim({"--interval", "500"});
     ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
-    for (const char* bad : {"VoltagePrescaler=1 - 3", "Capacity=."}) {
+    // An empty value (an unset shell variable) or no digit for a number: refused as well.
+    for (const char* bad :
+         {"VoltagePrescaler=1 - 3", "Capacity=.", "Capacity=", "Capacity= ", "ChargedVoltage=high",
+          "UnderVoltage=of", "SetupLock=", "ManualTemperature="}) {
         const ToolResult r = runZepctl(monitorArgs(sim.device, {"settings", "set", bad}));
         EXPECT_EQ(r.exitCode, 2) << qPrintable(bad) << qPrintable(r.err);
     }

@@ -285,7 +285,12 @@ TEST(KestrelLink, ClosePortServesAHandOverThatIsWaiting) {
     f.open();
     // The reader hands the event over and waits; the main thread is not serving events.
     f.port->inject(monitorFrame(0x64, {0, 1, 2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        // Waits for the hand-over without serving events, which would take it.
+        Watchdog dog(10);
+        while (!f.link.handOverWaiting())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     {
         Watchdog dog(10);
         f.link.ClosePort();

@@ -1,14 +1,17 @@
 #include "MainFixture.h"
 #include "mainwindow/CommunicationSetup.h"
+#include "mainwindow/WindowBounds.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -75,7 +78,10 @@ TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
     ASSERT_TRUE(created);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
     EXPECT_FALSE(main->ZEP60->LinkOpen) << "no port chosen yet";
-    EXPECT_EQ(QRect(main->pos(), main->size()), QRect(209, 259, 870, 620));
+    // The delivered bounds, at most as large as the screen (the test's is 800 pixels wide).
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(QRect(main->pos(), main->size()),
+              QRect(209, 259, std::min(870, available.width()), std::min(620, available.height())));
     EXPECT_TRUE(main->Options.AutoPowerOn);
     EXPECT_GE(main->Printing.PrintAreaBorder, 1);
     EXPECT_LE(main->Printing.PrintAreaBorder, 40);
@@ -266,6 +272,18 @@ TEST_F(Startup, WindowPositionStates) {
         EXPECT_TRUE(boxes.shown().empty());
     }
 
+    // Bounds beyond the screen (left by a larger monitor, or nonsense): on the screen, at
+    // most its size.
+    for (const char* beyond : {"0 -100000 -100000 99999999 99999999", "0 3000 2000 870 620"}) {
+        SCOPED_TRACE(beyond);
+        writeIni(replaced(baseIni(), "Window position", beyond));
+        auto main = create();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(main->width(), available.width());
+        EXPECT_LE(main->height(), available.height());
+        EXPECT_TRUE(available.contains(main->pos())) << main->pos().x() << "," << main->pos().y();
+    }
+
     // Written back as state and current bounds.
     writeIni(replaced(baseIni(), "Window position", "0 10 20 500 400"));
     {
@@ -274,6 +292,28 @@ TEST_F(Startup, WindowPositionStates) {
         main->close();
     }
     EXPECT_TRUE(iniLines().contains("Window position=0 33 44 500 400"));
+}
+
+TEST(WindowBounds, RestoredBoundsStayReachableAndWithinTheScreensSize) {
+    const QRect screen(0, 0, 1280, 1024), second(1280, 0, 1920, 1080);
+    const struct {
+        qint64 left, top, width, height;
+        QRect available, expected;
+    } cases[] = {
+        {10, 20, 500, 400, screen, {10, 20, 500, 400}},         // fits: unchanged
+        {-700, 10, 870, 620, screen, {-700, 10, 870, 620}},     // partly off, reachable
+        {209, 259, 1400, 620, screen, {209, 259, 1280, 620}},   // too wide: narrowed only
+        {-100000, -100000, 99999999, 99999999, screen, screen}, // nonsense: the screen
+        {3000, 2000, 870, 620, screen, {410, 404, 870, 620}},   // off to the lower right
+        {-800, 10, 870, 620, screen, {0, 10, 870, 620}},        // 70 px left to grab
+        {100, 1000, 870, 620, screen, {100, 404, 870, 620}},    // title bar below the edge
+        {5, 5, 0, -3, screen, {5, 5, 1, 1}},                    // no size
+        {1300, -50, 4000, 300, second, {1280, 0, 1920, 300}},   // above a second screen
+        {-2147483648LL, 2147483647LL, 2147483647LL, 2147483647LL, screen, screen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitWindowBounds(c.left, c.top, c.width, c.height, c.available), c.expected)
+            << c.left << " " << c.top << " " << c.width << " " << c.height;
 }
 
 TEST_F(Startup, NoPortChosenAsksBeforeAnyWindowOpensAndKeepsTheAnswer) {
@@ -371,6 +411,22 @@ TEST_F(Startup, FatalChecksEndTheStartWithTheirMessageAndWriteNothing) {
         {"no sprite sheet",
          [this] { QFile::remove(folder.filePath("ZEP60.ddb")); },
          {"DirectDraw Init failed"}},
+        {"truncated sprite sheet (header intact, pixels missing)",
+         [this] {
+             QFile f(folder.filePath("ZEP60.ddb"));
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         },
+         {"DirectDraw Init failed"}},
+        {"random bytes for a sprite sheet",
+         [this] {
+             QFile f(folder.filePath("ZEP60.ddb"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             QByteArray noise(70000, '\0');
+             for (qsizetype i = 0; i < noise.size(); ++i)
+                 noise[i] = char((i * 7919 + 13) % 251);
+             f.write(noise);
+         },
+         {"DirectDraw Init failed"}},
         {"unreadable registry",
          [this] { QDir(store.filePath("registry")).mkpath("HKEY_LOCAL_MACHINE.ini"); },
          {"Fatal Error : unable to read from registry!"}},
@@ -392,6 +448,7 @@ TEST_F(Startup, FatalChecksEndTheStartWithTheirMessageAndWriteNothing) {
         EXPECT_EQ(iniLines(), before);
         Registry reg(RegistryRoot::LocalMachine);
         EXPECT_FALSE(reg.keyExists("\\Software\\Kestrel Electronics\\ZEPLink\\Path"));
+        QFile::remove(folder.filePath("ZEP60.ddb"));
         QFile::copy(QDir(programDir()).filePath("ZEP60.ddb"), folder.filePath("ZEP60.ddb"));
     }
     // The sprite sheet's own failure text follows the first message.

@@ -36,6 +36,20 @@ TEST_F(ZepctlPlotFiles, ExportWritesTheTableWithTheChosenDelimiterAndCompression
     EXPECT_EQ(readFile(out), "Time(Seconds),Voltage,Current\r\n0,12.34,-5.6\r\n100,12.50,-5.6\r\n");
 }
 
+TEST_F(ZepctlPlotFiles, ExportAndConvertStreamToStandardOutput) {
+    ZepctlRun r = zepctl({"plot", "export", plot, "/dev/stdout", "--every", "60"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Time(Seconds)\tVoltage\tCurrent\r\n0\t12.34\t-5.6\r\n"
+                     "60\t12.34\t-5.6\r\n120\t12.50\t-5.6\r\n");
+    const QString converted = dir.filePath("converted.zpf");
+    ASSERT_EQ(zepctl({"plot", "convert", plot, converted}).code, 0);
+    QProcess p;
+    p.start(programDir() + "/zepctl", {"plot", "convert", plot, "/dev/stdout"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput(), readFile(converted));
+}
+
 TEST_F(ZepctlPlotFiles, ExitCodesForUsageRefusalAndFileErrors) {
     const QString out = dir.filePath("out.txt");
     const QList<ZepctlCase> cases = {

@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,9 +22,21 @@ struct CliRun {
     QString err;
 };
 
-CliRun zepctl(const QStringList& args) {
+// runAs: run as that user (through setpriv) when the test runs as root; childLimit: the file
+// size limit of the child process, 0 for none.
+CliRun zepctl(const QStringList& args, bool unprivileged = false, rlim_t childLimit = 0) {
     QProcess p;
-    p.start(programDir() + "/zepctl", args);
+    if (childLimit > 0)
+        p.setChildProcessModifier([childLimit] {
+            const rlimit limit{childLimit, childLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    if (unprivileged && ::geteuid() == 0)
+        p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                       programDir() + "/zepctl"} +
+                               args);
+    else
+        p.start(programDir() + "/zepctl", args);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
@@ -133,7 +149,8 @@ TEST_F(ZepctlPlot, PasteChecksChannelsAndAPlotOfLengthZeroTakesTheClipboard) {
         writePlot(clip, {rec(0, 0, 1111), rec(0, 4, 500), rec(10, 0, 1111), rec(10, 4, 500)}));
     r = zepctl({"plot", "paste", file, "--clipboard", clip, "--mode", "before"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.trimmed(), "All non-common graphlines will be lost. Do you wish to continue?");
+    EXPECT_EQ(r.err, "All non-common graphlines will be lost. Do you wish to continue?\n"
+                     "(repeat with --yes to continue)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readPlot(file), Plot);
     r = zepctl({"plot", "paste", file, "--clipboard", clip, "--mode", "before", "--yes"});
@@ -194,5 +211,177 @@ TEST_F(ZepctlPlot, UsageRefusalsAndFileErrorsWriteNothing) {
         EXPECT_EQ(readFile(file), plotBytes);
         EXPECT_EQ(readFile(clip), clipBytes);
         EXPECT_EQ(filesInDir(), QStringList({"Clipboard.tmp", "plot.zpf"}));
+    }
+}
+
+TEST_F(ZepctlPlot, EditsRefuseDamagedStreamsAndChangeNothing) {
+    Records late = Plot, backwards = Plot, huge = Plot;
+    late[0].Time = 0x100;               // one flipped byte in the first record's time
+    backwards[6].Time = 300;            // record 7 goes back from 400 to 300
+    huge[9].Time = qint32(0xF0000000u); // a time of 2^31 s or more
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString inError;
+    };
+    const Case streams[] = {
+        {"first record late", toBytes(late), "record 1 (byte 0) is the first and has the time 256"},
+        {"time going back", toBytes(backwards), "record 7 (byte 48) has the time 300 s, before"},
+        {"time of 2^31 s or more", toBytes(huge), "record 10 (byte 72) has the time 4026531840"},
+        {"random bytes", random, "damaged plot"},
+    };
+    const QStringList edits[] = {
+        {"copy", file, "--start", "1", "--end", "10", "--clipboard", clip},
+        {"cut", file, "--start", "1", "--end", "10", "--clipboard", clip},
+        {"delete", file, "--start", "1", "--end", "10"},
+        {"crop", file, "--start", "1", "--end", "10"},
+        {"paste", file, "--clipboard", clip, "--mode", "after"},
+    };
+    for (const Case& c : streams) {
+        for (const QStringList& edit : edits) {
+            SCOPED_TRACE(std::string(c.name) + ": " + edit.first().toStdString());
+            ASSERT_TRUE(writeFile(file, c.bytes));
+            const CliRun r = zepctl(QStringList{"plot"} + edit);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_TRUE(r.err.startsWith("zepctl: " + file + ": damaged plot"))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.inError)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1);
+            EXPECT_EQ(readFile(file), c.bytes);
+            EXPECT_EQ(readPlot(clip), Clip50);
+            EXPECT_EQ(filesInDir(), QStringList({"Clipboard.tmp", "plot.zpf"}));
+        }
+        // A damaged clipboard is not pasted either; reading commands stay lenient.
+        ASSERT_TRUE(writePlot(file, Plot));
+        ASSERT_TRUE(writeFile(clip, c.bytes));
+        CliRun r = zepctl({"plot", "paste", file, "--clipboard", clip, "--mode", "after"});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains(clip + ": damaged plot")) << r.err.toStdString();
+        EXPECT_EQ(readPlot(file), Plot);
+        r = zepctl({"plot", "info", clip});
+        EXPECT_EQ(r.exitCode, 0);
+        ASSERT_TRUE(writePlot(clip, Clip50));
+    }
+}
+
+TEST_F(ZepctlPlot, EditsNeedRegularFilesTheCallerMayWrite) {
+    const QString fifo = dir.filePath("fifo.zpf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString device = dir.filePath("device.zpf"); // a node of the null device
+    const bool haveDevice =
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!haveDevice)
+        std::printf("[ note ] cannot make a device node here: device cases skipped\n");
+    QStringList specials = {fifo};
+    if (haveDevice)
+        specials << device;
+    for (const QString& special : specials) {
+        const QStringList edits[] = {
+            {"crop", special, "--start", "1", "--end", "10"},
+            {"delete", special, "--start", "1", "--end", "10"},
+            {"copy", file, "--start", "1", "--end", "10", "--clipboard", special},
+            {"cut", file, "--start", "1", "--end", "10", "--clipboard", special},
+            {"paste", special, "--clipboard", clip, "--mode", "after"},
+            {"paste", file, "--clipboard", special, "--mode", "after"},
+        };
+        for (const QStringList& edit : edits) {
+            SCOPED_TRACE(edit.join(' ').toStdString());
+            const CliRun r = zepctl(QStringList{"plot"} + edit);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "zepctl: " + special +
+                                 ": not a regular file (an edit needs a regular file)\n");
+            EXPECT_EQ(readPlot(file), Plot);
+            EXPECT_EQ(readPlot(clip), Clip50);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(special).constData(), &st), 0);
+            EXPECT_FALSE(S_ISREG(st.st_mode));
+        }
+    }
+
+    // Write-protected files in a writable folder, edited by an ordinary user.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(clip).constData(), 65534, 65534), 0);
+    }
+    for (const QString& protectedFile : {file, clip}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(protectedFile).constData(), 0444), 0);
+        const QStringList edits[] = {
+            {"delete", file, "--start", "1", "--end", "10"},
+            {"cut", file, "--start", "1", "--end", "10", "--clipboard", clip},
+            {"paste", file, "--clipboard", clip, "--mode", "after"},
+            {"copy", file, "--start", "1", "--end", "10", "--clipboard", clip},
+        };
+        for (const QStringList& edit : edits) {
+            const bool writesIt = protectedFile == clip
+                                      ? edit.first() == "cut" || edit.first() == "copy"
+                                      : edit.first() != "copy";
+            if (!writesIt)
+                continue;
+            SCOPED_TRACE(edit.join(' ').toStdString());
+            const CliRun r = zepctl(QStringList{"plot"} + edit, true);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "zepctl: " + protectedFile + ": permission denied\n");
+            EXPECT_EQ(readPlot(file), Plot);
+            EXPECT_EQ(readPlot(clip), Clip50);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(protectedFile).constData(), 0644), 0);
+    }
+    QStringList expected = {"Clipboard.tmp", "fifo.zpf", "plot.zpf"};
+    if (haveDevice)
+        expected.insert(1, "device.zpf");
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDir::Name),
+              expected);
+}
+
+TEST_F(ZepctlPlot, AnEditAsRootKeepsTheFilesModeOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: another user's file";
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const CliRun r = zepctl({"plot", "delete", file, "--start", "1", "--end", "10"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "length=992\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+TEST_F(ZepctlPlot, AFileSizeLimitIsAWriteErrorThatLeavesNoPartFile) {
+    Records big;
+    for (qint32 t = 0; t <= 4000; ++t)
+        big.push_back(rec(t, 0, 1200 + t % 9));
+    ASSERT_TRUE(writePlot(file, big));
+    const QStringList edits[] = {
+        {"delete", file, "--start", "1", "--end", "10"},
+        {"copy", file, "--start", "0", "--end", "3000", "--clipboard", clip},
+        {"paste", file, "--clipboard", clip, "--mode", "before", "--yes"},
+    };
+    for (const QStringList& edit : edits) {
+        SCOPED_TRACE(edit.join(' ').toStdString());
+        const CliRun r = zepctl(QStringList{"plot"} + edit, false, 20000);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains(QString::fromLocal8Bit(strerror(EFBIG)))) << r.err.toStdString();
+        EXPECT_EQ(readPlot(file), big);
+        EXPECT_EQ(readPlot(clip), Clip50);
+        EXPECT_EQ(filesInDir(), QStringList({"Clipboard.tmp", "plot.zpf"}));
+    }
+}
+
+TEST_F(ZepctlPlot, ThePlotGroupAloneShowsItsUsage) {
+    for (const QStringList& args : {QStringList{"plot"}, QStringList{"plot", "frobnicate"}}) {
+        const CliRun r = zepctl(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("zepctl plot crop FILE --start S --end E"))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("zepctl plot plot"));
+        EXPECT_FALSE(r.err.contains("unknown command 'plot'\n"));
     }
 }

@@ -48,6 +48,25 @@ TEST(ReadingCells, TimeToGoShowsDashesWhileNothingIsUsedUp) {
             << c.text << " current " << c.current;
 }
 
+TEST(ReadingCells, TimeToGoCountsMinutesAndShowsHoursAndMinutes) {
+    const struct {
+        quint16 minutes;
+        const char* text;
+        std::vector<int> cells; // discharging, separator lit
+    } cases[] = {
+        {5, "0.05", {10, 10, 0, 12, 0, 5}},           {59, "0.59", {10, 10, 0, 12, 5, 9}},
+        {60, "1.00", {10, 10, 1, 12, 0, 0}},          {345, "5.45", {10, 10, 5, 12, 4, 5}},
+        {296, "4.56", {10, 10, 4, 12, 5, 6}},         {59999, "999.59", {9, 9, 9, 12, 5, 9}},
+        {60000, "1000.00", {13, 13, 13, 13, 13, 13}}, // does not fit: dashes
+        {65535, "1092.15", {13, 13, 13, 13, 13, 13}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeToGoText(c.minutes), c.text);
+        EXPECT_EQ(codes(TimeToGoCells(TimeToGoText(c.minutes), -100, c.minutes, true)), c.cells)
+            << c.minutes;
+    }
+}
+
 TEST(ReadingCells, TemperatureWholeDegreesOrPrecise) {
     EXPECT_EQ(codes(TemperatureCells("23", false, false)), (std::vector<int>{2, 3, 17, 18}));
     EXPECT_EQ(codes(TemperatureCells("7", false, false)), (std::vector<int>{10, 7, 17, 18}));

@@ -217,6 +217,12 @@ TEST_F(ReadingPaint, TimeToGoZeroWhileCharging) {
     const int zero[] = {10, 10, 0, 12, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(at(p, timeToGoGlyph(zero[i]), 28 + 24 * i, 22)) << i;
+
+    v.TimeToGo = 345; // minutes: 5 hours 45
+    p = compose(on(ReadingKind::TimeToGo), v, true);
+    const int clock[] = {10, 10, 5, 12, 4, 5};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(at(p, timeToGoGlyph(clock[i]), 28 + 24 * i, 22)) << i;
 }
 
 TEST_F(ReadingPaint, TemperatureModesAndMissingSensor) {

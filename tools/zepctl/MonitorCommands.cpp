@@ -9,6 +9,7 @@
 #include "link/CommonRoutines.h"
 #include "config/SettingsFields.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +134,32 @@ std::optional<int> readSettings(MonitorSession& session) {
     return ask(session, &TZEP60::FunctionDumpReceived, &TZEP60::GetFunctionDump, "settings");
 }
 
+// A numeric field's text needs a digit, unless it holds the word the entry rule takes instead
+// of a number ("off", "full", "au"). Option fields (captions such as "Auto", "50 Hz",
+// "1 - 5") are checked by the entry rule itself.
+bool numberMissing(SettingsField field, const QString& text) {
+    if (text.contains(QRegularExpression("[0-9]")))
+        return false;
+    switch (field) {
+    case SettingsField::ManualTemperature:
+    case SettingsField::CurrentFilter:
+    case SettingsField::VoltagePrescaler:
+    case SettingsField::BacklightMode:
+    case SettingsField::SetupLock:
+        return false;
+    case SettingsField::TemperatureCoefficient:
+    case SettingsField::UnderVoltage:
+    case SettingsField::OverVoltage:
+        return !text.contains("OFF", Qt::CaseInsensitive);
+    case SettingsField::LowBatteryAlarmOff:
+        return !text.contains("FULL", Qt::CaseInsensitive);
+    case SettingsField::ChargeEfficiency:
+        return !text.contains("AU", Qt::CaseInsensitive);
+    default:
+        return true;
+    }
+}
+
 int setSettings(MonitorSession& session, const QStringList& assignments) {
     if (assignments.isEmpty())
         return usageError("settings set needs at least one Field=Text");
@@ -144,7 +171,15 @@ int setSettings(MonitorSession& session, const QStringList& assignments) {
             return usageError(QString("'%1' is not Field=Text").arg(a));
         if (!field)
             return usageError(QString("'%1' is no settings field").arg(a.left(eq)));
-        entries.append({*field, a.mid(eq + 1)});
+        // The dialog's lenient entry rules would turn these into a value (an empty Capacity
+        // into the smallest one): from a script they are a mistake, e.g. an unset variable.
+        const QString text = a.mid(eq + 1);
+        if (text.trimmed().isEmpty())
+            return usageError(QString("%1: the value is empty").arg(a.left(eq)));
+        if (numberMissing(*field, text))
+            return usageError(QString("%1: '%2' holds no digit; this field takes a number")
+                                  .arg(a.left(eq), text));
+        entries.append({*field, text});
     }
 
     if (!session.open())

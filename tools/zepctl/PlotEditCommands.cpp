@@ -3,10 +3,14 @@
 #include "PlotCommandSupport.h"
 
 #include "plot/EditPasses.h"
+#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +104,45 @@ std::optional<qint32> plotLength(const QString& path, QString& error) {
     return length;
 }
 
+// An edit reads its files from the start to the end and renames its outputs into place: a
+// pipe or a device would be read as an empty plot or replaced by a regular file. A path that
+// does not exist is left to the open that follows.
+bool regularOrAbsent(const QString& path, QString& error) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    error = path + ": not a regular file (an edit needs a regular file)";
+    return false;
+}
+
+// An output that exists must be writable by the caller: replacing it would bypass its mode.
+bool writableOrAbsent(const QString& path, QString& error) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, name.constData(), F_OK, AT_EACCESS) != 0 ||
+        ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    error = path + ": permission denied";
+    return false;
+}
+
+// The checks every edit makes of FILE (written unless it is a copy) and of the clipboard
+// (an input for a paste, an output for copy and cut) before anything is read or written.
+bool checkEditFiles(const QString& file, bool fileWritten, const QString& clipboard,
+                    bool clipboardWritten, QString& error) {
+    for (const QString& path : {file, clipboard})
+        if (!path.isEmpty() && !regularOrAbsent(path, error))
+            return false;
+    if (fileWritten && !writableOrAbsent(file, error))
+        return false;
+    if (clipboardWritten && !writableOrAbsent(clipboard, error))
+        return false;
+    if (QFile::exists(file))
+        error = checkEditablePlot(file);
+    if (error.isEmpty() && !clipboard.isEmpty() && !clipboardWritten && QFile::exists(clipboard))
+        error = checkEditablePlot(clipboard);
+    return error.isEmpty();
+}
+
 bool canRead(const QString& path, QString& error) {
     QFile f(path);
     if (f.open(QIODevice::ReadOnly))
@@ -141,6 +184,8 @@ int selectionEdit(Verb verb, const char* text, const QStringList& args) {
         return usage(text, "--clipboard is needed");
 
     QString error;
+    if (!checkEditFiles(a.file, verb != Verb::Copy, a.clipboard, withClipboard, error))
+        return fileError(error);
     const std::optional<qint32> length = plotLength(a.file, error);
     if (!length)
         return fileError(error);
@@ -198,6 +243,8 @@ int plotPasteCommand(const QStringList& args) {
         return usage(PasteUsage, "--mode over needs a selection (--start and --end)");
 
     QString error;
+    if (!checkEditFiles(a.file, true, a.clipboard, false, error))
+        return fileError(error);
     const std::optional<qint32> length = plotLength(a.file, error);
     if (!length)
         return fileError(error);
@@ -214,7 +261,7 @@ int plotPasteCommand(const QStringList& args) {
         return zepctl::ExitRefused;
     case PasteCheck::NonCommonLost:
         if (!a.yes) {
-            std::fprintf(stderr, "%s\n", NonCommonLostText);
+            std::fprintf(stderr, "%s\n(repeat with --yes to continue)\n", NonCommonLostText);
             return zepctl::ExitRefused;
         }
         break;

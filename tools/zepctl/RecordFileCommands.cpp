@@ -61,6 +61,22 @@ void print(const QString& line) {
     std::printf("%s\n", line.toLocal8Bit().constData());
 }
 
+// A name as read from a file may hold any byte: control characters would reach the terminal
+// (colours, a cleared screen), so everything outside printable text is shown as \xHH, and
+// the backslash itself as \\.
+QString printableName(const QString& name) {
+    QString out;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (ch.isPrint())
+            out += ch;
+        else
+            out += QString::asprintf("\\x%02X", unsigned(ch.unicode()));
+    }
+    return out;
+}
+
 QString colorText(quint32 c) {
     return QString::asprintf("#%02X%02X%02X", colorRed(c), colorGreen(c), colorBlue(c));
 }
@@ -75,13 +91,13 @@ int answerSchemes(const Request& r) {
     if (r.verb == "list") {
         // Every record, the two last-used schemes included, in file order.
         for (const TAppearanceScheme& s : loadAllSchemes(r.file))
-            print(s.schemeName());
+            print(printableName(s.schemeName()));
         return zepctl::ExitOk;
     }
     TAppearanceScheme s;
     if (!LoadScheme(r.name, s, r.file))
         return notFound("scheme", r);
-    print("Name: " + s.schemeName());
+    print("Name: " + printableName(s.schemeName()));
     print("Background: " + colorText(s.BackgroundColor));
     print("Selection: " + colorText(s.SelectionColor));
     print("Ruler line: " + colorText(s.RulerLineColor));
@@ -96,13 +112,13 @@ int answerSchemes(const Request& r) {
 int answerPresets(const Request& r) {
     if (r.verb == "list") {
         for (const QString& name : loadPresetNames(r.file))
-            print(name);
+            print(printableName(name));
         return zepctl::ExitOk;
     }
     TFunctionDump settings;
     if (!loadPreset(r.name, settings, r.file))
         return notFound("preset", r);
-    print("Name: " + r.name);
+    print("Name: " + printableName(r.name));
     for (int f = 0; f < SettingsFieldCount; ++f) {
         const auto field = SettingsField(f);
         const QString text = displayText(field, settings);

@@ -1,5 +1,7 @@
 #include "ZepctlCommand.h"
 
+#include "plot/PlotOutputFile.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <map>
@@ -28,8 +30,26 @@ static void printUsage() {
         std::fprintf(stderr, "%s\n", entry.usage);
 }
 
+// The usage of every verb of a group registered verb by verb ("plot"); false when there is
+// no such group.
+static bool printGroupUsage(const QString& group) {
+    const std::string prefix = group.toStdString() + ' ';
+    bool any = false;
+    for (const auto& [name, entry] : zepctl::registry()) {
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (!any)
+            std::fprintf(stderr, "usage:\n");
+        std::fprintf(stderr, "  %s\n", entry.usage);
+        any = true;
+    }
+    return any;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // An edit interrupted by a signal or stopped by the file-size limit leaves no part file.
+    removePartFilesOnSignals();
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
@@ -45,6 +65,13 @@ int main(int argc, char** argv) {
         }
     }
     const auto group = reg.find(args.first().toStdString());
+    if (group == reg.end() && printGroupUsage(args.first())) {
+        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h"))
+            return zepctl::ExitOk;
+        if (args.size() >= 2)
+            std::fprintf(stderr, "zepctl: unknown command '%s'\n", qPrintable(args.join(' ')));
+        return zepctl::ExitUsage;
+    }
     if (group == reg.end()) {
         std::fprintf(stderr, "zepctl: unknown command '%s'\n", qPrintable(args.join(' ')));
         printUsage();

@@ -1,7 +1,9 @@
 #include "platform/gui/DisplaySurfaces.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 #include <cstring>
 
 DisplayError::DisplayError(Code code, const QString& text)
@@ -38,10 +40,41 @@ QRect clipCopy(QRect sourceRect, const QRect& sourceBounds, QPoint& dest,
     return src;
 }
 
+// The image reader draws the pixels a truncated bitmap lacks as black: the bytes its header
+// promises must all be there. Empty when they are, else what is missing.
+QString bitmapShortfall(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    const QByteArray h = f.read(54);
+    if (h.size() < 54 || !h.startsWith("BM"))
+        return {}; // not a bitmap: the reader says so
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(h.constData() + at); };
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(h.constData() + at); };
+    const qint64 offset = u32(10);
+    const qint64 width = qint32(u32(18)), height = qAbs(qint64(qint32(u32(22))));
+    const qint64 bits = u16(28);
+    const quint32 compression = u32(30);
+    qint64 pixelBytes = 0;
+    if (compression == 0 || compression == 3) // uncompressed rows, padded to 4 bytes
+        pixelBytes = (qAbs(width) * bits + 31) / 32 * 4 * height;
+    else
+        pixelBytes = u32(34); // compressed: the size the header gives
+    if (f.size() >= offset + pixelBytes)
+        return {};
+    return QStringLiteral("the file holds %1 bytes, its header promises %2")
+        .arg(f.size())
+        .arg(offset + pixelBytes);
+}
+
 QImage readBitmap(const QString& path) {
     if (!QFileInfo::exists(path))
         throw DisplayError(DisplayError::Failed,
                            QStringLiteral("The bitmap '%1' was not found").arg(path));
+    if (const QString shortfall = bitmapShortfall(path); !shortfall.isEmpty())
+        throw DisplayError(
+            DisplayError::Failed,
+            QStringLiteral("The bitmap '%1' cannot be read: %2").arg(path, shortfall));
     QImageReader reader(path, "BMP");
     QImage image = reader.read();
     if (image.isNull())
