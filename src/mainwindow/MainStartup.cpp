@@ -4,6 +4,7 @@
 #include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -281,12 +282,16 @@ void TMain::FormShow() {
         }
     }
 
+    restoreOpenedGraphs(*Graphs, Settings);
+
     for (int n = 0;; ++n) {
         const auto value = Settings.value(openedLastKey(n));
         if (!value)
             break;
         RecentFiles << parseOpenedLast(*value);
     }
+
+    openPlotFiles(*Graphs, CommandLineFiles);
 }
 
 void TMain::WriteSettings() {
@@ -306,6 +311,7 @@ void TMain::WriteSettings() {
             Settings.setValue(openedReadingKey(n++),
                               formatOpenedReading({reading->Tag(), at.x(), at.y()}));
         }
+        saveOpenedGraphs(*Graphs, Settings);
         for (int i = 0; i < RecentFiles.size(); ++i)
             Settings.setValue(openedLastKey(i), formatOpenedLast(RecentFiles[i]));
 

@@ -4,6 +4,7 @@
 // (FormCreate, FormShow), runs the 25 ms update cycle (Tick), carries the menus and shuts the
 // program down (FormClose, FormDestroy).
 
+#include "graph/GraphHost.h"
 #include "link/ZEP60.h"
 #include "mainwindow/SettingsList.h"
 #include "readings/ReadingHost.h"
@@ -22,6 +23,8 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class DisplaySurfaces;
+class FileCommands;
+class GraphSlots;
 class HelpWindow;
 class ReadingWindows;
 class TAbout;
@@ -39,7 +42,7 @@ struct TRegistrySettings {
     QString DirectXVersion;
 };
 
-class TMain : public QMainWindow, public ReadingHost {
+class TMain : public QMainWindow, public ReadingHost, public GraphHost {
     Q_OBJECT
 public:
     // programFolder holds ZEPLink.ini, ZEP60.ddb, the help pages and the version history;
@@ -102,6 +105,15 @@ public:
     void showHelp(int context) override;
     TReadingSetup* readingSetup() override { return ReadingSetup; }
 
+    // GraphHost
+    void setWindowListEntry(const QString& name, int tag) override;
+    QString temporaryFolder() const override { return TemporaryPath; }
+    QString schemesFile() const override;
+    bool saveGraphAs(TGraph& graph) override;
+    // Plot files handed over by a second copy of the program: opened now, or after the
+    // windows of the last run when the program is still starting.
+    void openHandedFiles(const QStringList& files);
+
     // ---- state (the names other parts of the program use) ----
     TZEP60* ZEP60 = nullptr;
     TRegistrySettings RegistrySettings;
@@ -136,6 +148,8 @@ public:
     TReadingSetup* ReadingSetup = nullptr;
     TCommunicationSetup* CommunicationSetup = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
+    std::unique_ptr<GraphSlots> Graphs;
+    FileCommands* Files = nullptr;
 
     QString programFolder() const { return folder; }
     QMenu* windowMenu() const { return Window1; }
