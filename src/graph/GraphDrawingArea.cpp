@@ -32,7 +32,7 @@ void GraphDrawingArea::frameChanged(const QRect& rect) {
 }
 
 void GraphDrawingArea::paintEvent(QPaintEvent* event) {
-    if (!pictured && onPaintRequest)
+    if (onPaintRequest)
         onPaintRequest();
     QPainter painter(this);
     const QImage& image = frameImage();

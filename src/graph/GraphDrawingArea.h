@@ -28,7 +28,7 @@ public:
     std::function<void(QMouseEvent*)> onMouseMove;
     std::function<void(QMouseEvent*)> onMouseUp;
     std::function<void(QWheelEvent*)> onWheel;
-    std::function<void()> onPaintRequest; // a repaint before the first frame
+    std::function<void()> onPaintRequest; // every paint request, before the picture is shown
     std::function<void()> onResize;
 
 protected:

@@ -12,8 +12,12 @@
 #include <QSet>
 
 namespace {
-// A new graph window's size, before the configuration or the user change it.
-constexpr QSize InitialGraphSize(720, 440);
+// A new graph window takes most of the frame's area, and at least this much.
+constexpr QSize SmallestInitialSize(720, 440);
+QSize initialGraphSize(const QMdiArea& area) {
+    const QSize room = area.viewport()->size() * 9 / 10;
+    return room.expandedTo(SmallestInitialSize);
+}
 } // namespace
 
 GraphSlots::GraphSlots(GraphHost& host) : host(host) {}
@@ -34,7 +38,7 @@ int GraphSlots::freeTag() const {
 
 TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& workingFile) {
     int slot = 0;
-    while (slot < GraphSlotCount && slots[size_t(slot)])
+    while (slot < GraphSlotCount && graphSlots[size_t(slot)])
         ++slot;
     QMdiArea* area = host.mdiArea();
     if (slot == GraphSlotCount || !area)
@@ -57,9 +61,9 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
         return nullptr;
     }
     graph->AutoScalePending = true;
-    slots[size_t(slot)] = graph;
+    graphSlots[size_t(slot)] = graph;
     area->addSubWindow(frame);
-    frame->resize(InitialGraphSize);
+    frame->resize(initialGraphSize(*area));
     frame->show();
     // Paste follows the clipboard file each time the window becomes the active one.
     QObject::connect(frame, &QMdiSubWindow::windowStateChanged, graph,
@@ -72,7 +76,7 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
 
 TGraph* GraphSlots::OpenPlotFile(const QString& path) {
     int used = 0;
-    while (used < GraphSlotCount && slots[size_t(used)])
+    while (used < GraphSlotCount && graphSlots[size_t(used)])
         ++used;
     if (used == GraphSlotCount)
         return nullptr; // no window and no working file: the table is full
@@ -96,24 +100,24 @@ QString GraphSlots::NewDocumentName() const {
 
 int GraphSlots::FindGraphSlot(const QString& documentName) const {
     for (int slot = GraphSlotCount - 1; slot >= 0; --slot)
-        if (slots[size_t(slot)] && slots[size_t(slot)]->DocumentName() == documentName)
+        if (graphSlots[size_t(slot)] && graphSlots[size_t(slot)]->DocumentName() == documentName)
             return slot;
     return -1;
 }
 
 void GraphSlots::ReleaseGraphSlot(TGraph* graph) {
-    for (auto& slot : slots)
+    for (auto& slot : graphSlots)
         if (slot == graph)
             slot = nullptr;
 }
 
 TGraph* GraphSlots::graph(int slot) const {
-    return slot >= 0 && slot < GraphSlotCount ? slots[size_t(slot)].data() : nullptr;
+    return slot >= 0 && slot < GraphSlotCount ? graphSlots[size_t(slot)].data() : nullptr;
 }
 
 QList<TGraph*> GraphSlots::openGraphs() const {
     QList<TGraph*> open;
-    for (const auto& slot : slots)
+    for (const auto& slot : graphSlots)
         if (slot)
             open << slot.data();
     return open;
@@ -139,6 +143,6 @@ void GraphSlots::DrawGraphFrame(int slot) {
 
 void GraphSlots::redrawPending() {
     for (int slot = 0; slot < GraphSlotCount; ++slot)
-        if (slots[size_t(slot)] && slots[size_t(slot)]->NeedsRedraw)
+        if (graphSlots[size_t(slot)] && graphSlots[size_t(slot)]->NeedsRedraw)
             DrawGraphFrame(slot);
 }

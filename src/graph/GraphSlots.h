@@ -52,5 +52,5 @@ private:
     int freeTag() const;
 
     GraphHost& host;
-    std::array<QPointer<TGraph>, GraphSlotCount> slots;
+    std::array<QPointer<TGraph>, GraphSlotCount> graphSlots;
 };

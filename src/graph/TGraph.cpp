@@ -59,8 +59,17 @@ TAppearanceScheme fallbackScheme() {
     return s;
 }
 
+// Arial's metrics, a little smaller than the desktop's font, so that the panels' texts
+// ("10:23:59:59 ", "State-of-charge") fit their widths.
+QFont panelFont() {
+    QFont font("Arial");
+    font.setPixelSize(11);
+    return font;
+}
+
 QLabel* sunkenPanel(QWidget* parent, int width, const QString& hint) {
     auto* panel = new QLabel(parent);
+    panel->setFont(panelFont());
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFixedSize(width, 20);
     panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -123,8 +132,11 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
         DrawingAreaWheel(e->position().toPoint(), d.y() != 0 ? d.y() : d.x());
         Fast = wasFast;
     };
+    // A paint request draws the frame when the area has none yet; the first one after a load
+    // also scales the view to the plot (drawn by the next update cycle).
     area->onPaintRequest = [this] {
-        if (DisplaySurfaces* surfaces = this->host.displaySurfaces()) {
+        DisplaySurfaces* surfaces = this->host.displaySurfaces();
+        if (surfaces && !area->hasPicture()) {
             try {
                 DrawGraphFrame(*surfaces);
             } catch (const DisplayError& e) {
@@ -234,13 +246,14 @@ void TGraph::buildToolBar() {
 
 void TGraph::buildChannelPanel() {
     ChannelPanel = new QWidget(this);
+    ChannelPanel->setFont(panelFont());
     Legend = new LegendStrip(ChannelPanel, *this);
-    Legend->move(4, ChannelTop + 3);
+    Legend->move(2, ChannelTop + 3);
     for (int c = 0; c < PlotChannelCount; ++c) {
         auto* box = new QCheckBox(plotChannelName(c), ChannelPanel);
         box->setFocusPolicy(Qt::NoFocus);
         box->setEnabled(false);
-        box->setGeometry(28, ChannelTop + ChannelRowPitch * c, ChannelPanelWidth - 30, 18);
+        box->setGeometry(24, ChannelTop + ChannelRowPitch * c, ChannelPanelWidth - 24, 18);
         connect(box, &QCheckBox::clicked, this, [this, c] { ChannelBoxClick(c); });
         boxes[size_t(c)] = box;
     }
@@ -538,6 +551,11 @@ void TGraph::DrawGraphFrame(DisplaySurfaces& surfaces) {
     try {
         surfaces.Clipper.setWindow(area);
         const QRect frameRect(0, 0, View.PlotWidth, View.PlotHeight);
+        // A window larger than the screen the buffer was made for (a second monitor) would
+        // be painted in part only: the buffer grows to the frame.
+        const QSize buffer = surfaces.BackBuffer.size();
+        if (buffer.width() < frameRect.width() || buffer.height() < frameRect.height())
+            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(frameRect.size()));
         {
             QPainter p(&surfaces.BackBuffer.deviceContext());
             p.setClipRect(frameRect);
