@@ -5,6 +5,7 @@
 #include "graph/TGraph.h"
 #include "platform/MessageBox.h"
 #include "plot/PlotFileCopy.h"
+#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -80,15 +81,21 @@ TGraph* GraphSlots::OpenPlotFile(const QString& path) {
         ++used;
     if (used == GraphSlotCount)
         return nullptr; // no window and no working file: the table is full
-    const QString workingFile = NewWorkingFileName(host.temporaryFolder());
-    QString error;
-    if (!copyPlotFile(path, workingFile, &error)) {
+    auto refuse = [&path](QString error) {
         if (error.startsWith(path + ": "))
             error.remove(0, path.size() + 2);
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
                        "Unable to open the plot file '" + path + "': " + error + '.');
         return nullptr;
-    }
+    };
+    // A damaged stream (times going back, a late first record) would be drawn wrongly and cut
+    // down by the first edit: it is refused before anything is made of it.
+    if (const QString damage = checkEditablePlot(path); !damage.isEmpty())
+        return refuse(damage);
+    const QString workingFile = NewWorkingFileName(host.temporaryFolder());
+    QString error;
+    if (!copyPlotFile(path, workingFile, &error))
+        return refuse(error);
     // The working copy is ours to write, whatever the plot file's permissions.
     QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
     return OpenGraphWindow(path, workingFile);
