@@ -4,6 +4,7 @@
 #include "graph/GraphRulers.h"
 
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <algorithm>
@@ -131,22 +132,35 @@ void GraphPainter::DrawChannelLine(QPainter& p, int channel) const {
     const TGraphLine* line = data.line(channel);
     if (!line || !plotChannelDrawn(channel))
         return;
-    const TGraphLine screen = lineScreenPoints(view, channel, *line, *data.pyramid(channel));
+    DrawScreenPoints(p, lineScreenPoints(view, channel, *line, *data.pyramid(channel)),
+                     LinePen(channel));
+}
+
+QPen GraphPainter::LinePen(int channel) const {
+    // Round caps: a segment's stroke is then the same shape whichever way it runs, and the
+    // strokes of a run of vertical segments cover what one from its lowest to its highest
+    // point covers.
+    return QPen(schemeQColor(scheme.LineColor[size_t(channel)]),
+                std::max(1, int(scheme.LineWidth[size_t(channel)])), Qt::SolidLine, Qt::RoundCap,
+                Qt::RoundJoin);
+}
+
+void GraphPainter::DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen) {
     if (screen.Count() < 2)
         return;
-    std::vector<QPoint> points;
-    points.reserve(size_t(screen.Count()));
-    for (const TGraphPoint& q : screen.Points())
-        points.emplace_back(q.X, q.Y);
-    // Round caps and joins: the stroke is then the union of each segment's own stroke, so a
-    // column drawn as its extremes covers what its every point would.
-    QPen pen(schemeQColor(scheme.LineColor[size_t(channel)]),
-             std::max(1, int(scheme.LineWidth[size_t(channel)])), Qt::SolidLine, Qt::RoundCap,
-             Qt::RoundJoin);
+    // Each segment is stroked on its own, as a pen moved from point to point draws it: the
+    // pixels of a line are then the union of its segments' pixels, whatever the path, which
+    // is what lets a pixel column be drawn as its extremes. (A polyline's joins would make
+    // its pixels depend on the neighbouring segments.)
+    std::vector<QLine> segments;
+    segments.reserve(size_t(screen.Count() - 1));
+    const auto& q = screen.Points();
+    for (size_t i = 1; i < q.size(); ++i)
+        segments.emplace_back(q[i - 1].X, q[i - 1].Y, q[i].X, q[i].Y);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
-    p.drawPolyline(points.data(), int(points.size()));
+    p.drawLines(segments.data(), int(segments.size()));
     p.restore();
 }
 

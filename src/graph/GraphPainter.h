@@ -9,6 +9,7 @@
 #include "graph/GraphPlotData.h"
 
 #include <QFont>
+#include <QPen>
 
 class QPainter;
 
@@ -34,6 +35,11 @@ public:
     void DrawTemperatureRuler(QPainter& p) const { DrawValueRuler(p, ChTemperature); }
     // One channel's line in the channel's colour and width (no background, no clipping).
     void DrawChannelLine(QPainter& p, int channel) const;
+
+    // The pen of a channel's line: its colour and width, round caps and joins.
+    QPen LinePen(int channel) const;
+    // Joins screen points with straight segments (nothing for fewer than two points).
+    static void DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen);
 
     // The ruler font: Arial (Liberation Sans), 9 pixels. Value rulers draw it turned by 90
     // degrees, text running upwards.
