@@ -14,7 +14,7 @@ int graphRegionAt(const GraphView& v, int x, int y) {
         if (!(v.Ticked & channelBit(c)))
             continue;
         if (wanted-- == 0)
-            return c + 1;
+            return c == ChMonitorStatus ? RegionNone : c + 1;
     }
     return RegionNone;
 }

@@ -16,7 +16,8 @@ constexpr bool isValueRulerRegion(int region) {
 }
 
 // The region under (x, y), given relative to the plot frame's top-left corner. A value ruler
-// slot belongs to the ((x div 30) + 1)-th ticked channel in code order; the slot of a ticked
-// Monitor status channel gives 8, the overview bar's value, and one of a ticked KiloWatthours
-// channel gives 4, which names no ruler.
+// slot belongs to the ((x div 30) + 1)-th ticked channel in code order. The slot of a ticked
+// KiloWatthours channel gives 4, which names no axis (a click there makes the channel active);
+// the slot of a ticked Monitor status channel is no region at all, since its number, 8, is the
+// overview bar's and a click there would move the view.
 int graphRegionAt(const GraphView& view, int x, int y);

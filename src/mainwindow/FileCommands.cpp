@@ -39,7 +39,6 @@ QStringList openDialog(QWidget* owner, const QString& folder) {
     dialog.setDefaultSuffix("zpf");
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }

@@ -81,6 +81,9 @@ TEST(GraphRegion, HitTestingInItsOrder) {
         EXPECT_EQ(graphRegionAt(v, c.x, c.y), c.region) << c.x << "," << c.y;
     v.OverviewBarShown = false;
     EXPECT_EQ(graphRegionAt(v, 300, 390), RegionTimeRuler);
+    v.Ticked |= channelBit(ChMonitorStatus); // its slot, the fifth, has no ruler
+    v.PlotLeft = 150;
+    EXPECT_EQ(graphRegionAt(v, 125, 10), RegionNone);
 }
 
 TEST(InstanceChannel, TheRunningCopyReceivesTheFilesAsAbsolutePaths) {
