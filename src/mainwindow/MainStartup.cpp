@@ -4,6 +4,7 @@
 #include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/WindowBounds.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
@@ -297,6 +298,8 @@ void TMain::FormShow() {
     }
 
     restoreOpenedWindows();
+    // Files named on the command line open after the windows of the last run.
+    openPlotFiles(*Graphs, CommandLineFiles);
 }
 
 void TMain::WriteSettings() {

@@ -4,19 +4,23 @@
 // the same order at exit; a new kind of window adds its two steps to the lists below.
 
 #include "link/CommonRoutines.h"
+#include "graph/GraphSlots.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
 void TMain::restoreOpenedWindows() {
     restoreOpenedReadings();
+    restoreOpenedGraphs(*Graphs, Settings);
     restoreRecentFiles();
 }
 
 void TMain::storeOpenedWindows() {
     removeOpenedBlock(Settings);
     storeOpenedReadings();
+    saveOpenedGraphs(*Graphs, Settings);
     storeRecentFiles();
 }
 
