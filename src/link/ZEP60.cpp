@@ -1,29 +1,8 @@
 #include "link/ZEP60.h"
 
+#include "link/MonitorDecoding.h"
 #include "link/SettingsCodec.h"
 #include "platform/MessageBox.h"
-
-namespace {
-
-// A signed reading: magnitude in the low 16 bits, negative when bit 16 is set.
-int32_t signedReading(int v) {
-    const int32_t magnitude = v & 0xFFFF;
-    return (v & 0x10000) ? -magnitude : magnitude;
-}
-
-// Whole degrees in bits 8..15, 256ths in bits 0..7; hundredths, ties to even.
-uint16_t temperatureFrom(int v) {
-    const int whole = (v >> 8) & 0xFF;
-    const int fraction = v & 0xFF;
-    const int scaled = fraction * 100; // in 256ths of a hundredth
-    int hundredths = scaled / 256;
-    const int rest = scaled % 256;
-    if (rest > 128 || (rest == 128 && (hundredths & 1)))
-        ++hundredths;
-    return uint16_t(whole * 100 + hundredths);
-}
-
-} // namespace
 
 TZEP60::TZEP60(QObject* owner) : TKestrelLink(owner) {
     OnMessageReceive = [this](TKestrelLink* sender, TKestrelLinkMessage data) {
@@ -229,105 +208,12 @@ void TZEP60::SetTemperatureFullScaler(uint16_t v) {
 
 void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& Data) {
     AliveTimer->stop();
-    const uint8_t* d = Data.Payload;
-    switch (Data.Code) {
-    case 0x00:
-        ++Code0Count;
-        break;
-    case 0x01:
-        ++Code1Count;
-        break;
-    case 0x02:
-        ++Code2Count;
-        break;
-    case 0x60:
-        Voltage = uint16_t(threeGroups(d));
-        VoltageReceived = true;
-        break;
-    case 0x61:
-        Current = signedReading(threeGroups(d));
-        CurrentReceived = true;
-        break;
-    case 0x62:
-        Amphours = signedReading(threeGroups(d));
-        AmphoursReceived = true;
-        break;
-    case 0x63:
-        KiloWatthours = signedReading(threeGroups(d));
-        KiloWatthoursReceived = true;
-        break;
-    case 0x64:
-        StateOfCharge = uint16_t(threeGroups(d));
-        StateOfChargeReceived = true;
-        break;
-    case 0x65:
-        TimeToGo = uint16_t(threeGroups(d));
-        TimeToGoReceived = true;
-        break;
-    case 0x66:
-        Temperature = temperatureFrom(threeGroups(d));
-        TemperatureReceived = true;
-        break;
-    case 0x67: {
-        const int v = threeGroups(d);
-        StatusBit2 = v & (1 << 2);
-        StatusBit3 = v & (1 << 3);
-        StatusBit4 = v & (1 << 4);
-        StatusBit6 = v & (1 << 6);
-        StatusBit7 = v & (1 << 7);
-        SuperLockActive = v & (1 << 8);
-        StatusBit11 = v & (1 << 11);
-        StatusReceived = true;
-        if (OnUpdate)
-            OnUpdate(this);
-        break;
-    }
-    case 0x70:
-        ParameterSelect = uint16_t(twoGroups(d));
-        ParameterSelectReceived = true;
-        break;
-    case 0x71: {
-        const uint8_t unused = FunctionDump.Unused; // byte 31 is never the monitor's
-        FunctionDump = decodeFunctionDump(d);
-        FunctionDump.Unused = unused;
-        FunctionDumpReceived = true;
-        break;
-    }
-    case 0x72:
-        HistoryDump = decodeHistoryDump(d);
-        HistoryDumpReceived = true;
-        break;
-    case 0x74:
-        SuperLockCode = uint16_t(threeGroups(d));
-        SuperLockCodeReceived = true;
-        break;
-    case 0x78:
-        VoltageScaler = uint16_t(threeGroups(d));
-        break;
-    case 0x79:
-        CurrentZeroScaler = uint16_t(threeGroups(d));
-        break;
-    case 0x7A:
-        CurrentPositiveScaler = uint16_t(threeGroups(d));
-        break;
-    case 0x7B:
-        CurrentNegativeScaler = uint16_t(threeGroups(d));
-        break;
-    case 0x7C:
-        TemperatureZeroScaler = uint16_t(threeGroups(d));
-        break;
-    case 0x7D:
-        TemperatureFullScaler = uint16_t(threeGroups(d));
-        CalibrationReceived = true;
-        break;
-    case 0x7F:
-        FirmwareVersion = uint16_t(twoGroups(d));
-        FirmwareVersionReceived = true;
-        GetFunctionDump();
-        break;
-    default:
-        break;
-    }
+    const MonitorDecoding decoded = decodeMonitorMessage(state(), Data);
+    static_cast<MonitorState&>(*this) = decoded.state;
+    if (decoded.request)
+        sendCommand(*decoded.request);
+    if (decoded.update && OnUpdate)
+        OnUpdate(this);
     AliveTimer->start();
     MonitorPresent = true;
 }

@@ -3,7 +3,8 @@
 // the voltage and temperature readings use. The main window copies them from its monitor
 // component before every paint; all are fixed point in the monitor's units.
 
-#include "link/ZEP60.h"
+#include "link/FunctionDump.h"
+#include "link/MonitorValues.h"
 
 #include <QtGlobal>
 

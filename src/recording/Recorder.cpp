@@ -16,10 +16,7 @@ qint64 freeSpaceOfDrive(const QString& capturePath) {
 Recorder::Recorder(FreeSpaceSource source)
     : freeSpace(source ? std::move(source) : FreeSpaceSource(freeSpaceOfDrive)) {}
 
-Recorder::~Recorder() {
-    if (attached)
-        detach(*attached);
-}
+Recorder::~Recorder() = default;
 
 void Recorder::open(const QString& capturePath) {
     close();
@@ -75,17 +72,6 @@ void Recorder::discard() {
     close();
     if (!path.isEmpty())
         QFile::remove(path);
-}
-
-void Recorder::attach(TZEP60& monitor) {
-    attached = &monitor;
-    monitor.OnUpdate = [this, &monitor](QObject*) { updateStep(monitor.values()); };
-}
-
-void Recorder::detach(TZEP60& monitor) {
-    monitor.OnUpdate = nullptr;
-    if (attached == &monitor)
-        attached = nullptr;
 }
 
 QString Recorder::recordedTimeText() const {

@@ -2,10 +2,11 @@
 // The recorder: appends plot records to the raw capture (TemporaryRecording.tmp) while a
 // recording runs. At start and stop it writes every selected channel; on each update of the
 // monitor's values (one per status message, counted as one second) it writes the channels
-// that moved by at least the sensitivity since their last record. The capture is flushed
+// that moved by at least the sensitivity since their last record. RecorderAttachment feeds
+// it from the monitor component. The capture is flushed
 // after every step, so a crash loses at most the last second.
 
-#include "link/ZEP60.h"
+#include "link/MonitorValues.h"
 #include "platform/DataFileError.h"
 #include "plot/PlotStream.h"
 
@@ -42,10 +43,6 @@ public:
     // Closes and deletes the capture (Cancel).
     void discard();
 
-    // While attached, each OnUpdate of the monitor runs updateStep on its values.
-    void attach(TZEP60& monitor);
-    void detach(TZEP60& monitor);
-
     bool isOpen() const { return capture.isOpen(); }
     bool isRecording() const { return recording; }
     const QString& capturePath() const { return path; }
@@ -78,5 +75,4 @@ private:
     qint32 captured = 0;
     qint64 left = 0;
     std::array<qint64, PlotChannelCount> last{};
-    TZEP60* attached = nullptr;
 };

@@ -1,5 +1,6 @@
 // The presets delivered with the program can be programmed into a monitor and verified.
 #include "config/PresetFile.h"
+#include "config/SettingsFields.h"
 #include "link/SettingsCodec.h"
 
 #include "TestSupport.h"

@@ -5,7 +5,7 @@
 #include "SimHarness.h"
 #include "TestSupport.h"
 
-#include "link/SettingsCodec.h"
+#include "config/SettingsFields.h"
 
 #include <QElapsedTimer>
 #include <QFile>

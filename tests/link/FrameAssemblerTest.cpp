@@ -1,6 +1,6 @@
 #include "link/FrameAssembler.h"
 #include "LinkTestSupport.h"
-#include "link/ZEP60.h"
+#include "link/MonitorDecoding.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -139,12 +139,12 @@ TEST(FrameAssembler, RandomBytesThroughAssemblerAndDecoder) {
     QByteArray noise(1 << 20, Qt::Uninitialized);
     for (char& c : noise)
         c = char(rng() & 0xFF);
-    TZEP60 zep;
+    MonitorState state;
     FrameAssembler a;
     int messages = 0;
     auto sink = [&](const TKestrelLinkMessage& m) {
         ++messages;
-        zep.DecodeMessage(&zep, m);
+        state = decodeMonitorMessage(state, m).state;
     };
     for (int offset = 0; offset < noise.size();) {
         const int chunk = int(1 + rng() % 700);
@@ -158,5 +158,5 @@ TEST(FrameAssembler, RandomBytesThroughAssemblerAndDecoder) {
 
     const QByteArray good = monitorFrame(0x60, {0, 5, 60});
     a.feed(reinterpret_cast<const uint8_t*>(good.constData()), int(good.size()), sink);
-    EXPECT_EQ(zep.Voltage, 700);
+    EXPECT_EQ(state.Voltage, 700);
 }

@@ -36,208 +36,21 @@ TEST(ZEP60, CreationSetsTheMonitorLine) {
     EXPECT_FALSE(zep.MonitorPresent);
 }
 
-TEST(ZEP60, DecodesEveryMessageKind) {
-    struct Case {
-        const char* name;
-        uint8_t code;
-        std::initializer_list<uint8_t> payload;
-        std::function<int(const TZEP60&)> value;
-        int expected;
-        std::function<bool(const TZEP60&)> received;
-    } cases[] = {
-        {"voltage",
-         0x60,
-         {0x00, 0x05, 0x3C},
-         [](auto& z) { return z.Voltage; },
-         700,
-         [](auto& z) { return z.VoltageReceived; }},
-        {"voltage modulo 65536",
-         0x60,
-         {0x04, 0x00, 0x05},
-         [](auto& z) { return z.Voltage; },
-         5,
-         [](auto& z) { return z.VoltageReceived; }},
-        {"negative current",
-         0x61,
-         {0x04, 0x00, 0x64},
-         [](auto& z) { return z.Current; },
-         -100,
-         [](auto& z) { return z.CurrentReceived; }},
-        {"positive current",
-         0x61,
-         {0x00, 0x00, 0x64},
-         [](auto& z) { return z.Current; },
-         100,
-         [](auto& z) { return z.CurrentReceived; }},
-        {"amphours",
-         0x62,
-         {0x04, 0x01, 0x00},
-         [](auto& z) { return z.Amphours; },
-         -128,
-         [](auto& z) { return z.AmphoursReceived; }},
-        {"kilowatthours",
-         0x63,
-         {0x03, 0x7F, 0x7F},
-         [](auto& z) { return z.KiloWatthours; },
-         65535,
-         [](auto& z) { return z.KiloWatthoursReceived; }},
-        {"state of charge",
-         0x64,
-         {0x00, 0x07, 0x68},
-         [](auto& z) { return z.StateOfCharge; },
-         1000,
-         [](auto& z) { return z.StateOfChargeReceived; }},
-        {"time to go",
-         0x65,
-         {0x00, 0x01, 0x4D},
-         [](auto& z) { return z.TimeToGo; },
-         205,
-         [](auto& z) { return z.TimeToGoReceived; }},
-        {"temperature",
-         0x66,
-         {0x00, 0x32, 0x40},
-         [](auto& z) { return z.Temperature; },
-         2525,
-         [](auto& z) { return z.TemperatureReceived; }},
-        {"temperature tie down to even",
-         0x66,
-         {0x00, 50, 32},
-         [](auto& z) { return z.Temperature; },
-         2512,
-         [](auto& z) { return z.TemperatureReceived; }},
-        {"temperature tie up to even",
-         0x66,
-         {0x00, 50, 96},
-         [](auto& z) { return z.Temperature; },
-         2538,
-         [](auto& z) { return z.TemperatureReceived; }},
-        {"temperature 62.5 hundredths",
-         0x66,
-         {0x00, 51, 32},
-         [](auto& z) { return z.Temperature; },
-         2562,
-         [](auto& z) { return z.TemperatureReceived; }},
-        {"parameter select",
-         0x70,
-         {0x01, 0x02},
-         [](auto& z) { return z.ParameterSelect; },
-         130,
-         [](auto& z) { return z.ParameterSelectReceived; }},
-        {"super-lock code",
-         0x74,
-         {0x04, 0x00, 0x01},
-         [](auto& z) { return z.SuperLockCode; },
-         1,
-         [](auto& z) { return z.SuperLockCodeReceived; }},
-        {"voltage scaler",
-         0x78,
-         {0x00, 0x01, 0x01},
-         [](auto& z) { return z.VoltageScaler; },
-         129,
-         [](auto& z) { return !z.CalibrationReceived; }},
-        {"current zero scaler",
-         0x79,
-         {0, 0, 2},
-         [](auto& z) { return z.CurrentZeroScaler; },
-         2,
-         [](auto& z) { return !z.CalibrationReceived; }},
-        {"current positive scaler",
-         0x7A,
-         {0, 0, 3},
-         [](auto& z) { return z.CurrentPositiveScaler; },
-         3,
-         [](auto& z) { return !z.CalibrationReceived; }},
-        {"current negative scaler",
-         0x7B,
-         {0, 0, 4},
-         [](auto& z) { return z.CurrentNegativeScaler; },
-         4,
-         [](auto& z) { return !z.CalibrationReceived; }},
-        {"temperature zero scaler",
-         0x7C,
-         {0, 0, 5},
-         [](auto& z) { return z.TemperatureZeroScaler; },
-         5,
-         [](auto& z) { return !z.CalibrationReceived; }},
-        {"temperature full scaler",
-         0x7D,
-         {0, 0, 6},
-         [](auto& z) { return z.TemperatureFullScaler; },
-         6,
-         [](auto& z) { return z.CalibrationReceived; }},
-        {"firmware",
-         0x7F,
-         {0x00, 0x7B},
-         [](auto& z) { return z.FirmwareVersion; },
-         123,
-         [](auto& z) { return z.FirmwareVersionReceived; }},
-        {"code 0", 0x00, {}, [](auto& z) { return z.Code0Count; }, 1, [](auto&) { return true; }},
-        {"code 1", 0x01, {}, [](auto& z) { return z.Code1Count; }, 1, [](auto&) { return true; }},
-        {"code 2", 0x02, {}, [](auto& z) { return z.Code2Count; }, 1, [](auto&) { return true; }},
-    };
-    for (const Case& c : cases) {
-        TZEP60 zep;
-        zep.DecodeMessage(&zep, monitorMessage(c.code, c.payload));
-        EXPECT_EQ(c.value(zep), c.expected) << c.name;
-        EXPECT_TRUE(c.received(zep)) << c.name;
-        EXPECT_TRUE(zep.MonitorPresent) << c.name;
-    }
-
-    // An unknown code changes nothing but still counts as a sign of life.
-    TZEP60 zep;
-    zep.DecodeMessage(&zep, monitorMessage(0x55, {1, 2, 3}));
-    EXPECT_EQ(zep.Voltage, 0);
-    EXPECT_TRUE(zep.MonitorPresent);
-}
-
-TEST(ZEP60, DecodesTheSettingsAndHistoryRecords) {
-    TZEP60 zep;
-    zep.FunctionDump.Unused = 9;
-    TFunctionDump r;
-    r.Capacity = 200;
-    r.ChargedVoltage = 64;
-    r.OverVoltage = 200;
-    r.DisplayParameters = 0x7F;
-    const auto payload = encodeFunctionDump(r);
-    TKestrelLinkMessage m = monitorMessage(0x71, {});
-    std::copy(payload.begin(), payload.end(), m.Payload);
-    m.Length = 24;
-    zep.DecodeMessage(&zep, m);
-    EXPECT_TRUE(zep.FunctionDumpReceived);
-    EXPECT_TRUE(SameSettings(zep.FunctionDump, r));
-    EXPECT_EQ(zep.FunctionDump.Unused, 9) << "byte 31 is not the monitor's to change";
-
-    zep.DecodeMessage(&zep, monitorMessage(0x72, {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 4}));
-    EXPECT_TRUE(zep.HistoryDumpReceived);
-    EXPECT_EQ(zep.HistoryDump.MeasuredEfficiency, 1);
-    EXPECT_EQ(zep.HistoryDump.ChargeCycles, 4);
-}
-
+// The decoding itself is checked message by message in MonitorDecodingTest; here only that
+// the component takes the new state before it tells OnUpdate.
 TEST(ZEP60, StatusSetsTheFlagsThenFiresOnUpdate) {
     TZEP60 zep;
-    int updates = 0;
-    bool lockSeenInUpdate = false;
+    std::vector<bool> lockSeen;
     zep.OnUpdate = [&](QObject* sender) {
         EXPECT_EQ(sender, &zep);
-        ++updates;
-        lockSeenInUpdate = zep.SuperLockActive;
+        lockSeen.push_back(zep.SuperLockActive);
     };
-    // Bits 2, 3, 4, 6, 7, 8, 11 each set one flag.
-    const std::vector<std::pair<int, std::function<bool(const TZEP60&)>>> bits = {
-        {2, [](auto& z) { return z.StatusBit2; }},   {3, [](auto& z) { return z.StatusBit3; }},
-        {4, [](auto& z) { return z.StatusBit4; }},   {6, [](auto& z) { return z.StatusBit6; }},
-        {7, [](auto& z) { return z.StatusBit7; }},   {8, [](auto& z) { return z.SuperLockActive; }},
-        {11, [](auto& z) { return z.StatusBit11; }},
-    };
-    for (const auto& [bit, flag] : bits) {
-        const int v = 1 << bit;
-        zep.DecodeMessage(&zep, monitorMessage(0x67, {uint8_t(v >> 14), uint8_t((v >> 7) & 0x7F),
-                                                      uint8_t(v & 0x7F)}));
-        for (const auto& [other, otherFlag] : bits)
-            EXPECT_EQ(otherFlag(zep), other == bit) << "status bit " << bit << " flag " << other;
-        EXPECT_EQ(lockSeenInUpdate, bit == 8);
-    }
-    EXPECT_EQ(updates, int(bits.size()));
+    zep.DecodeMessage(&zep, monitorMessage(0x60, {0x00, 0x05, 0x3C}));
+    EXPECT_TRUE(lockSeen.empty()) << "only status messages fire OnUpdate";
+    zep.DecodeMessage(&zep, monitorMessage(0x67, {0x00, 0x02, 0x00})); // bit 8
+    zep.DecodeMessage(&zep, monitorMessage(0x67, {0x00, 0x00, 0x00}));
+    EXPECT_EQ(lockSeen, std::vector<bool>({true, false}));
+    EXPECT_EQ(zep.Voltage, 700);
     EXPECT_TRUE(zep.StatusReceived);
 }
 

@@ -1,4 +1,5 @@
 #include "recording/Recorder.h"
+#include "recording/RecorderAttachment.h"
 #include "recording/RecordingConversion.h"
 
 #include "FileSizeLimit.h"
@@ -191,21 +192,16 @@ TEST_F(RecorderTest, EachStatusMessageOfTheMonitorIsOneStepWhileAttached) {
     recorder.open(capture());
     receive(0x60, {0x00, 0x09, 0x62}); // 1250
     recorder.start(monitor.values());
-    recorder.attach(monitor);
-    receive(0x60, {0x00, 0x09, 0x6C}); // 1260: nothing is written until the status message
-    EXPECT_EQ(recorder.recordedTime(), 0);
-    receive(0x67, {0x00, 0x00, 0x00});
-    receive(0x67, {0x00, 0x00, 0x00});
-    recorder.detach(monitor);
+    {
+        RecorderAttachment attachment(recorder, monitor);
+        receive(0x60, {0x00, 0x09, 0x6C}); // 1260: nothing is written until the status message
+        EXPECT_EQ(recorder.recordedTime(), 0);
+        receive(0x67, {0x00, 0x00, 0x00});
+        receive(0x67, {0x00, 0x00, 0x00});
+    }
+    // The attachment has gone: the monitor no longer reaches the recorder.
+    EXPECT_FALSE(monitor.OnUpdate);
     receive(0x67, {0x00, 0x00, 0x00});
     EXPECT_EQ(recorder.recordedTime(), 2);
     EXPECT_EQ(onDisk(), Records({rec(0, 0, 1250), rec(1, 0, 1260)}));
-    EXPECT_FALSE(monitor.OnUpdate);
-
-    // A recorder that goes away while attached unhooks itself.
-    {
-        Recorder shortLived;
-        shortLived.attach(monitor);
-    }
-    EXPECT_FALSE(monitor.OnUpdate);
 }

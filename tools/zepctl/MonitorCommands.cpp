@@ -6,7 +6,7 @@
 #include "ZepctlCommand.h"
 
 #include "link/CommonRoutines.h"
-#include "link/SettingsCodec.h"
+#include "config/SettingsFields.h"
 
 #include <QTimer>
 #include <algorithm>

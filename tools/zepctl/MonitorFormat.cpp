@@ -1,7 +1,8 @@
 #include "MonitorFormat.h"
 
 #include "link/CommonRoutines.h"
-#include "link/SettingsCodec.h"
+#include "config/HistoryFields.h"
+#include "config/SettingsFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

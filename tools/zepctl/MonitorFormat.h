@@ -3,7 +3,7 @@
 // as readable text or as one JSON object per line for scripts.
 
 #include "link/FunctionDump.h"
-#include "link/ZEP60.h"
+#include "link/MonitorValues.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 
 #include "appearance/SchemeFile.h"
 #include "config/PresetFile.h"
-#include "link/SettingsCodec.h"
+#include "config/SettingsFields.h"
 #include "plot/PlotStream.h"
 
 #include <cstdio>

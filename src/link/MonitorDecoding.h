@@ -1,0 +1,26 @@
+#pragma once
+// Decoding one monitor message: from the message and the state before it to the state after
+// it and what the message asks of the component (fire OnUpdate, send a request). Pure: no
+// port, no timer, so every message kind can be checked on its own.
+
+#include "link/FrameAssembler.h"
+#include "link/MonitorState.h"
+
+#include <cstdint>
+#include <optional>
+
+struct MonitorDecoding {
+    MonitorState state;
+    // A status message: listeners are told once the flags are in state.
+    bool update = false;
+    // A command code to send without payload (the firmware answer asks for the settings).
+    std::optional<uint8_t> request;
+};
+
+// Payload bytes are read at fixed positions whatever the message's Length; unknown codes
+// leave the state as it was.
+MonitorDecoding decodeMonitorMessage(const MonitorState& previous,
+                                     const TKestrelLinkMessage& message);
+
+// The command code that asks for the settings record (answered by 0x71).
+inline constexpr uint8_t GetFunctionDumpCode = 0x51;
