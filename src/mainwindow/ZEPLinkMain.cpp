@@ -1,6 +1,7 @@
 #include "mainwindow/ZEPLinkMain.h"
 
 #include "mainwindow/About.h"
+#include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
@@ -76,6 +77,7 @@ void TMain::createDialogs() {
     About = new TAbout(this);
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
     CommunicationSetup = new TCommunicationSetup(this);
+    MonitorConfig = new MonitorConfigCommands(*this);
 }
 
 void TMain::createMenus() {

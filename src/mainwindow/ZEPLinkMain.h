@@ -23,6 +23,7 @@ class QMenu;
 class QTimer;
 class DisplaySurfaces;
 class HelpWindow;
+class MonitorConfigCommands;
 class ReadingWindows;
 class TAbout;
 class TCommunicationSetup;
@@ -135,6 +136,8 @@ public:
     TAbout* About = nullptr;
     TReadingSetup* ReadingSetup = nullptr;
     TCommunicationSetup* CommunicationSetup = nullptr;
+    // The Options and Tools menus with the monitor's configuration dialogs.
+    MonitorConfigCommands* MonitorConfig = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
 
     QString programFolder() const { return folder; }
