@@ -3,10 +3,11 @@
 
 #include "MonitorFormat.h"
 #include "MonitorSession.h"
+#include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
 
-#include "link/CommonRoutines.h"
 #include "config/SettingsFields.h"
+#include "link/CommonRoutines.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -30,7 +31,7 @@ constexpr int kStoreSettleMs = 150;
 
 int usageError(const QString& text) {
     printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", kUsage);
+    std::fprintf(stderr, "usage:\n%s\n%s\n", kUsage, WorkshopUsage);
     return ExitUsage;
 }
 
@@ -251,14 +252,15 @@ int monitorCommand(const QStringList& all) {
         } else if (all[i].startsWith("--device=")) {
             device = all[i].mid(9);
         } else if (all[i] == "--help" || all[i] == "-h") {
-            std::printf("%s\n", kUsage);
+            std::printf("%s\n%s\n", kUsage, WorkshopUsage);
             return ExitOk;
         } else {
             args << all[i];
         }
     }
     if (args.isEmpty())
-        return usageError("monitor needs a command: watch, settings, history or firmware");
+        return usageError("monitor needs a command: watch, settings, history, firmware, program, "
+                          "verify, lock, unlock or clear-history");
     if (device.isEmpty())
         return usageError("monitor needs --device PATH");
     const QString verb = args.takeFirst();
@@ -267,7 +269,7 @@ int monitorCommand(const QStringList& all) {
                : verb == "settings" ? &settings
                : verb == "history"  ? &history
                : verb == "firmware" ? &firmware
-                                    : nullptr;
+                                    : workshopVerb(verb);
     if (!run)
         return usageError(QString("unknown monitor command '%1'").arg(verb));
     MonitorSession session(device);
