@@ -80,25 +80,41 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
             QWidget* control = buildBox(box, groupBox);
             switch (box.kind) {
             case BoxKind::Edit: {
-                // A box enabled by a radio button without a caption of its own sits beside it.
-                const bool besideRadio = box.caption.isEmpty() && radioEnabling(box);
-                if (besideRadio)
+                // A box enabled by a radio button without a caption of its own sits beside it:
+                // in the next column after a captioned radio button, right after an empty one.
+                const SettingsBox* radio = radioEnabling(box);
+                const bool besideRadio = box.caption.isEmpty() && radio;
+                QWidget* radioButton = radio ? this->control(radio->name) : nullptr;
+                QHBoxLayout* line = nullptr;
+                if (besideRadio) {
                     --row;
-                else
+                    if (radio->caption.isEmpty()) {
+                        grid->removeWidget(radioButton);
+                        line = new QHBoxLayout;
+                        line->addWidget(radioButton);
+                        line->addWidget(control);
+                        grid->addLayout(line, row, 0, 1, 3);
+                    }
+                } else {
                     grid->addWidget(new QLabel(box.caption, groupBox), row, 0);
-                grid->addWidget(control, row, 1);
+                }
+                if (!line)
+                    grid->addWidget(control, row, 1);
                 if (!box.trailingLabel.isEmpty()) {
-                    const SettingsBox* radio = radioEnabling(box);
                     auto* label = new ClickableLabel(
                         box.trailingLabel,
-                        [this, radio] {
-                            if (auto* button =
-                                    qobject_cast<QRadioButton*>(this->control(radio->name)))
+                        [radioButton] {
+                            if (auto* button = qobject_cast<QRadioButton*>(radioButton))
                                 button->click();
                         },
                         groupBox);
                     label->setToolTip(box.hint);
-                    grid->addWidget(label, row, 2);
+                    if (line) {
+                        line->addWidget(label);
+                        line->addStretch(1);
+                    } else {
+                        grid->addWidget(label, row, 2);
+                    }
                 }
                 break;
             }
