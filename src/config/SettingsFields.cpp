@@ -66,7 +66,7 @@ SettingsBox makeBox(BoxKind kind, const QString& name, P page, const QString& gr
     return b;
 }
 
-// An edit box of the battery, alarm or current-processing groups.
+// An edit box with its display and entry rules.
 SettingsBox edit(const char* name, P page, const char* group, const QString& caption,
                  const char* hint, int help, F field, std::function<QString(const R&)> display,
                  std::function<void(const QString&, R&)> entry) {
@@ -123,8 +123,7 @@ int itemOf(int value, const QStringList& items) {
     return value >= 0 && value < items.size() ? value : -1;
 }
 
-// --- The boxes' display and entry rules
-// -----------------------------------------------------------
+// The boxes' display and entry rules that take more than a line.
 
 QString voltageText(int tenths) {
     return FormatFixed(tenths, 1);

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-// --- Settings record fields, in record order ---------------------------------------------------
+// --- Settings record fields, in record order --------------------------------------------------
 enum class SettingsField {
     Capacity,
     ChargedVoltage,
@@ -44,7 +44,7 @@ QString settingsFieldName(SettingsField field);                          // "Cap
 std::optional<SettingsField> settingsFieldFromName(const QString& name); // case-insensitive
 uint16_t fieldValue(SettingsField field, const TFunctionDump& record);
 
-// --- Pages, group boxes and boxes ----------------------------------------------------------------
+// --- Pages, group boxes and boxes -------------------------------------------------------------
 enum class SettingsPage { System, Alarm, Readout, Processing, Lock };
 inline constexpr int SettingsPageCount = 5;
 QString settingsPageCaption(SettingsPage page); // the tab's caption: "System", "Alarm", ...
@@ -116,9 +116,8 @@ const SettingsBox* findSettingsBox(const QString& name);
 // The boxes that show a field (several for radio buttons and bit check boxes).
 std::vector<const SettingsBox*> settingsBoxesOf(SettingsField field);
 
-// --- Whole-record rules
-// ------------------------------------------------------------------------------ A record value of
-// 0 means every reading; the dialogs show and send it as 127.
+// --- Whole-record rules ------------------------------------------------------------------------
+// A record value of 0 means every reading; the dialogs show and send it as 127.
 uint16_t effectiveDisplayParameters(const TFunctionDump& record);
 
 // The alarm-on level must lie below the alarm-off level (FULL always passes). The dialog checks
@@ -127,12 +126,11 @@ bool alarmLevelsInOrder(const TFunctionDump& record);
 QString alarmOrderMessage();
 inline const char* const alarmOrderBox = "LowBatteryAlarmOnEdit";
 
-// --- One text per field (zepctl)
-// --------------------------------------------------------------------- The field's boxes read as
-// one text: an edit box gives its text; radio buttons the command word of the checked one or the
-// text of the box it enables ("Auto", "Off", "30", "20"); an option group its item ("1 - 5"); a
-// check box "On" or "Off"; bit check boxes the number of the checked bits (a record's 0 thus shows
-// as 127); a field without box the number.
+// --- One text per field (zepctl) ----------------------------------------------------------------
+// The field's boxes read as one text: an edit box gives its text; radio buttons the command
+// word of the checked one or the text of the box it enables ("Auto", "Off", "30", "20"); an
+// option group its item ("1 - 5"); a check box "On" or "Off"; bit check boxes the number of
+// the checked bits (a record's 0 thus shows as 127); a field without box the number.
 QString displayText(SettingsField field, const TFunctionDump& record);
 
 // Applies a text to a field through its boxes: an edit box's entry rule; a radio button's
