@@ -5,7 +5,6 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -52,14 +51,16 @@ const SettingsBox* radioEnabling(const SettingsBox& edit) {
 
 } // namespace
 
-SettingsPages::SettingsPages(QWidget* parent) : QTabWidget(parent) {
+SettingsPages::SettingsPages(QWidget* parent)
+    : QTabWidget(parent), controlAt(settingsBoxes().size(), nullptr) {
     for (int page = 0; page < SettingsPageCount; ++page)
         addTab(buildPage(page), settingsPageCaption(SettingsPage(page)));
-    showControls();
+    showForm();
 }
 
 QWidget* SettingsPages::buildPage(int pageIndex) {
     const auto page = SettingsPage(pageIndex);
+    const auto& boxes = settingsBoxes();
     auto* widget = new QWidget(this);
     auto* layout = new QVBoxLayout(widget);
 
@@ -72,12 +73,12 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
             setHelpContext(groupBox, group.helpContext);
         auto* grid = new QGridLayout(groupBox);
         grid->setColumnStretch(3, 1);
-        auto* radios = new QButtonGroup(groupBox);
         int row = 0;
-        for (const SettingsBox& box : settingsBoxes()) {
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            const SettingsBox& box = boxes[size_t(i)];
             if (box.page != page || box.group != group.caption)
                 continue;
-            QWidget* control = buildBox(box, groupBox);
+            QWidget* control = buildBox(i, groupBox);
             switch (box.kind) {
             case BoxKind::Edit: {
                 // A box enabled by a radio button without a caption of its own sits beside it:
@@ -101,11 +102,12 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
                 if (!line)
                     grid->addWidget(control, row, 1);
                 if (!box.trailingLabel.isEmpty()) {
+                    // Clicking the label is clicking the radio button that enables the box.
                     auto* label = new ClickableLabel(
                         box.trailingLabel,
-                        [radioButton] {
-                            if (auto* button = qobject_cast<QRadioButton*>(radioButton))
-                                button->click();
+                        [this, i] {
+                            form.click(i);
+                            showForm();
                         },
                         groupBox);
                     label->setToolTip(box.hint);
@@ -119,7 +121,6 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
                 break;
             }
             case BoxKind::RadioButton:
-                radios->addButton(static_cast<QRadioButton*>(control));
                 grid->addWidget(control, row, 0);
                 break;
             case BoxKind::CheckBox:
@@ -135,9 +136,9 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
     // side.
     auto* row = new QHBoxLayout;
     bool any = false;
-    for (const SettingsBox& box : settingsBoxes()) {
-        if (box.page == page && box.group.isEmpty()) {
-            row->addWidget(buildBox(box, widget));
+    for (int i = 0; i < int(boxes.size()); ++i) {
+        if (boxes[size_t(i)].page == page && boxes[size_t(i)].group.isEmpty()) {
+            row->addWidget(buildBox(i, widget));
             any = true;
         }
     }
@@ -149,158 +150,110 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
     return widget;
 }
 
-QWidget* SettingsPages::buildBox(const SettingsBox& box, QWidget* parent) {
+QWidget* SettingsPages::buildBox(int index, QWidget* parent) {
+    const SettingsBox& box = settingsBoxes()[size_t(index)];
     QWidget* control = nullptr;
     switch (box.kind) {
     case BoxKind::Edit: {
         auto* edit = new QLineEdit(parent);
         edit->setFixedWidth(EditWidth);
-        connect(edit, &QLineEdit::textEdited, this, [this, &box] { typedIn.insert(box.name); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, &box] { editLeft(box); });
+        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+            form.setText(index, text);
+            typedIn.insert(index);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, index] { leave(index); });
         control = edit;
         break;
     }
-    case BoxKind::CheckBox: {
-        auto* check = new QCheckBox(box.caption, parent);
-        connect(check, &QCheckBox::clicked, this,
-                [this, &box](bool checked) { checkClicked(box, checked); });
-        control = check;
-        break;
-    }
+    case BoxKind::CheckBox:
     case BoxKind::RadioButton: {
-        auto* radio = new QRadioButton(box.caption, parent);
-        connect(radio, &QRadioButton::clicked, this, [this, &box] { radioClicked(box); });
-        control = radio;
+        QAbstractButton* button =
+            box.kind == BoxKind::CheckBox
+                ? static_cast<QAbstractButton*>(new QCheckBox(box.caption, parent))
+                : new QRadioButton(box.caption, parent);
+        connect(button, &QAbstractButton::clicked, this, [this, index] {
+            form.click(index);
+            showForm();
+        });
+        control = button;
         break;
     }
     case BoxKind::OptionGroup: {
         auto* group = new QGroupBox(box.caption, parent);
         auto* layout = new QVBoxLayout(group);
-        auto* buttons = new QButtonGroup(group);
-        for (int i = 0; i < box.items.size(); ++i) {
-            auto* item = new QRadioButton(box.items[i], group);
-            buttons->addButton(item, i);
-            layout->addWidget(item);
+        for (int item = 0; item < box.items.size(); ++item) {
+            auto* button = new QRadioButton(box.items[item], group);
+            connect(button, &QRadioButton::clicked, this, [this, index, item] {
+                form.selectItem(index, item);
+                showForm();
+            });
+            layout->addWidget(button);
         }
-        connect(buttons, &QButtonGroup::idClicked, this,
-                [this, &box](int item) { optionChosen(box, item); });
         control = group;
         break;
     }
     }
-    control->setEnabled(box.enabled);
     describe(control, box);
     controls.insert(box.name, control);
+    controlAt[size_t(index)] = control;
     return control;
 }
 
 void SettingsPages::load(const TFunctionDump& record) {
-    settings = record;
-    settings.DisplayParameters = effectiveDisplayParameters(settings);
+    form.load(record);
     typedIn.clear();
-    showControls();
+    showForm();
     setCurrentIndex(0);
 }
 
-void SettingsPages::showControls() {
-    loading = true;
-    for (const SettingsBox& box : settingsBoxes()) {
-        QWidget* control = controls.value(box.name);
-        switch (box.kind) {
-        case BoxKind::Edit:
-            showEdit(box);
+void SettingsPages::showForm() {
+    const auto& boxes = settingsBoxes();
+    for (int i = 0; i < int(boxes.size()); ++i) {
+        QWidget* control = controlAt[size_t(i)];
+        control->setEnabled(form.isEnabled(i));
+        switch (boxes[size_t(i)].kind) {
+        case BoxKind::Edit: {
+            auto* edit = static_cast<QLineEdit*>(control);
+            if (edit->text() != form.text(i))
+                edit->setText(form.text(i));
             break;
+        }
         case BoxKind::CheckBox:
-            static_cast<QCheckBox*>(control)->setChecked(box.isChecked(settings));
+        case BoxKind::RadioButton: {
+            // The form decides which radio button is on, possibly none of a group.
+            auto* button = static_cast<QAbstractButton*>(control);
+            button->setAutoExclusive(false);
+            button->setChecked(form.isChecked(i));
+            button->setAutoExclusive(boxes[size_t(i)].kind == BoxKind::RadioButton);
             break;
-        case BoxKind::RadioButton:
-            break; // below, once every box holds its text
+        }
         case BoxKind::OptionGroup: {
-            const int selected = box.selectedItem(settings);
-            const auto buttons = control->findChildren<QRadioButton*>();
-            for (int i = 0; i < buttons.size(); ++i)
-                buttons[i]->setChecked(i == selected);
+            const auto items = control->findChildren<QRadioButton*>();
+            for (int item = 0; item < items.size(); ++item) {
+                items[item]->setAutoExclusive(false);
+                items[item]->setChecked(item == form.selectedItem(i));
+                items[item]->setAutoExclusive(true);
+            }
             break;
         }
         }
     }
-    // Selecting a radio button by program reacts as a click does: the manual temperature and
-    // the timed backlight enable their boxes and apply their rules to them.
-    for (const SettingsBox& box : settingsBoxes()) {
-        if (box.kind != BoxKind::RadioButton)
-            continue;
-        auto* radio = static_cast<QRadioButton*>(controls.value(box.name));
-        if (box.isChecked(settings)) {
-            radio->setChecked(true);
-            radioClicked(box);
-        }
-    }
-    loading = false;
 }
 
-void SettingsPages::showEdit(const SettingsBox& box) {
-    static_cast<QLineEdit*>(controls.value(box.name))->setText(box.display(settings));
-}
-
-void SettingsPages::showDependents(const SettingsBox& changed) {
-    for (const SettingsBox& box : settingsBoxes()) {
-        if (box.kind == BoxKind::Edit && box.dependsOn == changed.field)
-            showEdit(box);
-    }
-}
-
-void SettingsPages::editLeft(const SettingsBox& box) {
-    typedIn.remove(box.name);
-    auto* edit = static_cast<QLineEdit*>(controls.value(box.name));
-    if (!edit->isEnabled())
-        return;
+void SettingsPages::leave(int index) {
+    typedIn.remove(index);
     try {
-        box.entry(edit->text(), settings);
+        form.leave(index);
     } catch (const EConvertError& e) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
     }
-    showEdit(box);
-    showDependents(box);
+    showForm();
 }
 
 void SettingsPages::applyPendingEntries() {
-    for (const SettingsBox& box : settingsBoxes()) {
-        if (typedIn.contains(box.name))
-            editLeft(box);
-    }
-}
-
-void SettingsPages::radioClicked(const SettingsBox& box) {
-    // The boxes of the group that other radio buttons enable go grey; this one's box opens
-    // and takes its rule.
-    for (const SettingsBox& other : settingsBoxes()) {
-        if (other.kind != BoxKind::Edit || other.enabledBy.isEmpty())
-            continue;
-        const SettingsBox* radio = findSettingsBox(other.enabledBy);
-        if (!radio || radio->group != box.group || radio->page != box.page)
-            continue;
-        QWidget* edit = controls.value(other.name);
-        if (other.enabledBy == box.name) {
-            edit->setEnabled(true);
-            typedIn.insert(other.name);
-            editLeft(other);
-        } else {
-            edit->setEnabled(false);
-        }
-    }
-    if (box.setChecked)
-        box.setChecked(settings, true);
-    if (!loading)
-        static_cast<QRadioButton*>(controls.value(box.name))->setChecked(true);
-}
-
-void SettingsPages::optionChosen(const SettingsBox& box, int item) {
-    box.selectItem(settings, item);
-    showDependents(box);
-}
-
-void SettingsPages::checkClicked(const SettingsBox& box, bool checked) {
-    box.setChecked(settings, checked);
+    const auto pending = typedIn;
+    for (int index : pending)
+        leave(index);
 }
 
 void SettingsPages::focusBox(const QString& name) {

@@ -1,8 +1,11 @@
 #pragma once
 // The five pages of monitor settings boxes, built from the settings field table and bound to
 // one settings record. The setup dialog and the batch programmer both show these pages; every
-// caption, hint, help context, entry rule and click reaction comes from the table.
+// caption, hint and help context comes from the table, and the pages' state and reactions
+// (entry rules, radio and check clicks, the prescaler change) are the headless SettingsForm,
+// which the controls mirror.
 
+#include "config/SettingsForm.h"
 #include "link/FunctionDump.h"
 
 #include <QHash>
@@ -20,7 +23,7 @@ public:
     // Takes the record (a DisplayParameters of 0 becomes 127), writes every box, selects every
     // option with the same reactions as a click, and shows the first page.
     void load(const TFunctionDump& record);
-    const TFunctionDump& record() const { return settings; }
+    const TFunctionDump& record() const { return form.record(); }
 
     // Applies the entry rule of every box typed in since it was last left, as leaving it
     // would (before OK or Program reads the record).
@@ -33,20 +36,13 @@ public:
 
 private:
     QWidget* buildPage(int page);
-    QWidget* buildBox(const SettingsBox& box, QWidget* parent);
-    void editLeft(const SettingsBox& box);
-    void radioClicked(const SettingsBox& box);
-    void optionChosen(const SettingsBox& box, int item);
-    void checkClicked(const SettingsBox& box, bool checked);
-    // Writes the box's text from the record.
-    void showEdit(const SettingsBox& box);
-    // Rewrites the boxes that show a field changed by another box (the volts of the steps
-    // after a prescaler change).
-    void showDependents(const SettingsBox& changed);
-    void showControls();
+    QWidget* buildBox(int index, QWidget* parent);
+    void leave(int index);
+    // Writes every control from the form: texts, enabling, checks and selected items.
+    void showForm();
 
-    TFunctionDump settings;
+    SettingsForm form;
+    std::vector<QWidget*> controlAt; // by box index
     QHash<QString, QWidget*> controls;
-    QSet<QString> typedIn; // edit boxes typed in since they were last left
-    bool loading = false;
+    QSet<int> typedIn; // edit boxes typed in since they were last left
 };

@@ -108,7 +108,6 @@ TEST_F(SetupDialog, LoadingShowsTheRecordWithTheClickReactions) {
     // The timed backlight: its label acts as its radio button and applies the seconds rule.
     auto* seconds = edit(pages(), "BacklightSecondsEdit");
     EXPECT_FALSE(seconds->isEnabled());
-    seconds->setText("44");
     QLabel* label = nullptr;
     for (QLabel* l : pages()->findChildren<QLabel*>())
         if (l->text() == "seconds")
@@ -116,6 +115,10 @@ TEST_F(SetupDialog, LoadingShowsTheRecordWithTheClickReactions) {
     ASSERT_NE(label, nullptr);
     click(label);
     EXPECT_TRUE(seconds->isEnabled());
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(pages()->control("BacklightTimedRadio"))->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(pages()->control("BacklightAutoRadio"))->isChecked());
+    EXPECT_EQ(pages()->record().BacklightMode, 3) << "the 30 s the box showed";
+    type(pages(), "BacklightSecondsEdit", "44");
     EXPECT_EQ(pages()->record().BacklightMode, 4);
     EXPECT_EQ(seconds->text(), "40");
 
