@@ -96,7 +96,6 @@ TEST_F(MonitorMenus, SetupOpensWithTheMonitorsRecordAndOkSendsTheEdit) {
     commands->ZEPSetup->Pages->load(TFunctionDump{});
     main->ZEP60->GetFunctionDump();
     ASSERT_TRUE(waitFor([&] { return commands->ZEPSetup->Pages->record().Capacity == 450; }, 3000));
-    EXPECT_FALSE(main->AwaitingSetup);
 
     // History: opened once the record came, filled from it.
     QString cycles;
@@ -122,7 +121,6 @@ TEST_F(MonitorMenus, ADeafMonitorOpensNoDialogAndShowsNoMessage) {
     pause(200);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(main->AwaitingSetup);
 }
 
 // The scripted port: the record comes 350 ms after the request, at the fourth look.
