@@ -6,8 +6,8 @@
 #include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
 
-#include "config/SettingsFields.h"
 #include "link/CommonRoutines.h"
+#include "config/SettingsFields.h"
 
 #include <QTimer>
 #include <algorithm>
