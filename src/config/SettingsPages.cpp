@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +64,7 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
     const auto& boxes = settingsBoxes();
     auto* widget = new QWidget(this);
     auto* layout = new QVBoxLayout(widget);
+    QList<QGridLayout*> grids;
 
     // The group boxes of the page, each a grid of its boxes in table order.
     for (const SettingsGroup& group : settingsGroups()) {
@@ -72,6 +74,7 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
         if (group.helpContext)
             setHelpContext(groupBox, group.helpContext);
         auto* grid = new QGridLayout(groupBox);
+        grids << grid;
         grid->setColumnStretch(3, 1);
         int row = 0;
         for (int i = 0; i < int(boxes.size()); ++i) {
@@ -132,6 +135,20 @@ QWidget* SettingsPages::buildPage(int pageIndex) {
         }
         layout->addWidget(groupBox);
     }
+    // The boxes of all groups on a page stand in one column: the caption column is as wide
+    // as the widest caption of the page.
+    int captionWidth = 0;
+    for (QGridLayout* grid : grids) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int r = 0, c = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &r, &c, &rows, &columns);
+            if (c == 0 && columns == 1 && grid->itemAt(i)->widget())
+                captionWidth =
+                    std::max(captionWidth, grid->itemAt(i)->widget()->sizeHint().width());
+        }
+    }
+    for (QGridLayout* grid : grids)
+        grid->setColumnMinimumWidth(0, captionWidth);
     // Boxes that sit on the page itself: the option groups of the processing page, side by
     // side.
     auto* row = new QHBoxLayout;
