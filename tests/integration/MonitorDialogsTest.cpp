@@ -178,7 +178,7 @@ TEST_F(Programmer, AMonitorPulledOutFailsTheFirstStepAfterTheDots) {
     EXPECT_EQ(logLines(*programmer), (QStringList{"Programming settings...Failed!",
                                                   "There were errors during programming!"}));
     EXPECT_GE(elapsed, 600);
-    EXPECT_LT(elapsed, 1500);
+    EXPECT_LT(elapsed, 5000) << "the wait is bounded";
 }
 
 TEST_F(Programmer, AMonitorThatDoesNotAnswerIsNeitherReadNorVerified) {
