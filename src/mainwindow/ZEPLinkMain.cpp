@@ -3,6 +3,7 @@
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
 #include "mainwindow/About.h"
+#include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
@@ -84,6 +85,7 @@ void TMain::createDialogs() {
     About = new TAbout(this);
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
     CommunicationSetup = new TCommunicationSetup(this);
+    MonitorConfig = new MonitorConfigCommands(*this);
 }
 
 void TMain::createMenus() {

@@ -29,6 +29,7 @@ class DisplaySurfaces;
 class FileCommands;
 class GraphSlots;
 class HelpWindow;
+class MonitorConfigCommands;
 class ReadingWindows;
 class TAbout;
 class TCommunicationSetup;
@@ -142,6 +143,8 @@ public:
     TAbout* About = nullptr;
     TReadingSetup* ReadingSetup = nullptr;
     TCommunicationSetup* CommunicationSetup = nullptr;
+    // The Options and Tools menus with the monitor's configuration dialogs.
+    MonitorConfigCommands* MonitorConfig = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
     std::unique_ptr<GraphSlots> Graphs;
     FileCommands* Files = nullptr;

@@ -4,6 +4,8 @@
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -125,7 +127,14 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
     EXPECT_TRUE(main->RequestRetry.AwaitingSetup) << "left set until the next such command";
     EXPECT_TRUE(boxes.shown().empty());
 
-    // The history record arrives while the timer looks.
+    // The history record arrives while the timer looks; the history dialog it opens is
+    // closed again.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(20);
     main->History1Click();
     QTimer::singleShot(250, [&] { main->ZEP60->HistoryDumpReceived = true; });
     ASSERT_TRUE(waitFor([&] { return history == 1; }, 3000));

@@ -308,10 +308,13 @@ TEST(MqttPublish, PublishesOverTlsCheckingTheBroker) {
     ASSERT_TRUE(broker.running()) << qPrintable(broker.error);
     SimProcess sim({"--interval", "100"});
     ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+    // A monitor of its own for the second bridge: the device is locked by the first.
+    SimProcess otherSim({"--interval", "100"});
+    ASSERT_TRUE(otherSim.running()) << qPrintable(otherSim.startError);
     Subscriber live(broker);
     Publish good(sim.device, brokerArgs(broker) + QStringList{"--cafile", broker.caFile()});
-    Publish wrongCa(sim.device, brokerArgs(broker) + QStringList{"--id", "other", "--cafile",
-                                                                 broker.serverCertificate()});
+    Publish wrongCa(otherSim.device, brokerArgs(broker) + QStringList{"--id", "other", "--cafile",
+                                                                      broker.serverCertificate()});
     EXPECT_TRUE(live.waitForCount("zeplink/zep60/state", 3, 8000)) << qPrintable(good.err());
     EXPECT_TRUE(live.on("zeplink/other/state").isEmpty());
     EXPECT_TRUE(wrongCa.err().contains("cannot connect")) << qPrintable(wrongCa.err());

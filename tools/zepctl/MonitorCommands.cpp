@@ -4,6 +4,7 @@
 #include "MonitorFormat.h"
 #include "MonitorPublish.h"
 #include "MonitorSession.h"
+#include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
 
 #include "link/CommonRoutines.h"
@@ -33,7 +34,7 @@ constexpr int kStoreSettleMs = 150;
 
 int usageError(const QString& text) {
     printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", kUsage);
+    std::fprintf(stderr, "usage:\n%s\n%s\n", kUsage, WorkshopUsage);
     return ExitUsage;
 }
 
@@ -288,14 +289,15 @@ int monitorCommand(const QStringList& all) {
         } else if (all[i].startsWith("--device=")) {
             device = all[i].mid(9);
         } else if (all[i] == "--help" || all[i] == "-h") {
-            std::printf("%s\n", kUsage);
+            std::printf("%s\n%s\n", kUsage, WorkshopUsage);
             return ExitOk;
         } else {
             args << all[i];
         }
     }
     if (args.isEmpty())
-        return usageError("monitor needs a command: watch, settings, history, firmware or publish");
+        return usageError("monitor needs a command: watch, settings, history, firmware, publish, "
+                          "program, verify, lock, unlock or clear-history");
     if (device.isEmpty())
         return usageError("monitor needs --device PATH");
     const QString verb = args.takeFirst();
@@ -305,7 +307,7 @@ int monitorCommand(const QStringList& all) {
                : verb == "history"  ? &history
                : verb == "firmware" ? &firmware
                : verb == "publish"  ? &publish
-                                    : nullptr;
+                                    : workshopVerb(verb);
     if (!run)
         return usageError(QString("unknown monitor command '%1'").arg(verb));
     MonitorSession session(device);

@@ -1,0 +1,408 @@
+// zepctl monitor program|verify|lock|unlock|clear-history and zepctl presets save|remove: the
+// batch programmer's sequences and the super lock and preset rules of the dialogs, for a
+// workshop that sets up monitors from a script. The log lines are the dialog's log lines.
+// Passwords are never printed; the safer ways to pass one are a file or the environment.
+
+#include "WorkshopCommands.h"
+
+#include "MonitorSession.h"
+#include "ZepctlCommand.h"
+
+#include "config/BatchProgramming.h"
+#include "config/PresetFile.h"
+#include "config/PresetRules.h"
+#include "config/SettingsFields.h"
+#include "config/SuperLockPassword.h"
+#include "config/SuperLockSwitch.h"
+#include "link/CommonRoutines.h"
+#include "platform/WaitProcessingMessages.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <optional>
+
+namespace zepctl {
+
+const char* const WorkshopUsage =
+    "zepctl monitor --device PATH program PRESET [--presets FILE]\n"
+    "        [--lock PASSWORD | --lock-file FILE | --lock-env]\n"
+    "zepctl monitor --device PATH verify PRESET [--presets FILE]\n"
+    "zepctl monitor --device PATH lock|unlock [PASSWORD | --password-file FILE | --password-env]\n"
+    "zepctl monitor --device PATH clear-history\n"
+    "(--lock-env, --password-env: the password is in ZEPLINK_SUPERLOCK_PASSWORD)";
+
+namespace {
+
+const char* const PresetsSaveUsage = "zepctl presets save NAME --from-device PATH [--presets FILE]";
+const char* const PresetsRemoveUsage = "zepctl presets remove NAME [--presets FILE] [--yes]";
+const char* const PasswordVariable = "ZEPLINK_SUPERLOCK_PASSWORD";
+
+// The monitor sends its readings every second; this covers a missed batch.
+constexpr int MonitorAnswerMs = 3000;
+
+int usage(const QString& text, const char* usageText) {
+    printError(text);
+    std::fprintf(stderr, "usage:\n%s\n", usageText);
+    return ExitUsage;
+}
+
+void printLine(const QString& line) {
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The log on standard output: a step's line is written at once and its dots as they come,
+// so a terminal shows the progress; a script reads the same whole lines as the dialog.
+class StdoutLog : public BatchLog {
+public:
+    ~StdoutLog() override { endLine(); }
+    void addLine(const QString& line) override {
+        endLine();
+        std::fputs(qPrintable(line), stdout);
+        std::fflush(stdout);
+        open = true;
+    }
+    void appendToLastLine(const QString& text) override {
+        std::fputs(qPrintable(text), stdout);
+        std::fflush(stdout);
+    }
+    void endLine() {
+        if (open)
+            std::fputs("\n", stdout);
+        open = false;
+        std::fflush(stdout);
+    }
+
+private:
+    bool open = false;
+};
+
+// Message boxes (the password rule) as lines on standard error, the line break of a box
+// text turned into a plain one.
+class ErrorLines {
+public:
+    ErrorLines() {
+        previous = setMessageBoxHandler([](MsgIcon, MsgButtons, const QString& text) {
+            QString line = text;
+            line.replace(QLatin1String("\r\n\t\t"), QLatin1String(" "));
+            printError(line);
+            return MsgResult::Ok;
+        });
+    }
+    ~ErrorLines() { setMessageBoxHandler(previous); }
+
+private:
+    MessageBoxHandler previous;
+};
+
+// Where a password comes from: the argument itself, a file's first line, or the environment.
+struct PasswordSource {
+    std::optional<QString> text;
+    QString error; // why there is none although one was asked for
+};
+
+// Takes a password option (value, file or environment switch) off args at i.
+bool takePasswordOption(const QStringList& args, int& i, const QString& valueOption,
+                        const QString& fileOption, const QString& envOption,
+                        PasswordSource& source) {
+    const QString& a = args[i];
+    if (a == valueOption && i + 1 < args.size()) {
+        source.text = args[++i];
+    } else if (a == fileOption && i + 1 < args.size()) {
+        QFile file(args[++i]);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            source.error = file.fileName() + ": cannot be read (" + file.errorString() + ")";
+        } else {
+            QTextStream in(&file);
+            source.text = in.readLine(); // the line break is not part of the password
+        }
+    } else if (a == envOption) {
+        if (!qEnvironmentVariableIsSet(PasswordVariable))
+            source.error = QString::fromLatin1(PasswordVariable) + " is not set";
+        else
+            source.text = qEnvironmentVariable(PasswordVariable);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The password rule, checked before anything is sent; the upper-cased password or nothing
+// (the rule's message has been printed).
+std::optional<QString> acceptedPassword(const QString& typed) {
+    ErrorLines lines;
+    const QString password = normalizedPassword(typed);
+    if (!CheckPassword(password))
+        return std::nullopt;
+    return password;
+}
+
+// Reads a preset; prints one line and returns the exit code when it cannot.
+std::optional<int> readPreset(const QString& name, const QString& file, TFunctionDump& settings) {
+    try {
+        if (loadPreset(name, settings, file))
+            return std::nullopt;
+        printError(QString("no preset named '%1' in %2").arg(name, file));
+    } catch (const DataFileError& e) {
+        printError(e.message());
+    }
+    return ExitRefused;
+}
+
+// Opens the device and waits until the monitor answers a status request (its presence and
+// its lock state); prints one line and returns the exit code when it does not.
+std::optional<int> reachMonitor(MonitorSession& session) {
+    if (!session.open())
+        return ExitRefused;
+    TZEP60& zep = session.monitor();
+    const auto result = session.request(
+        &TZEP60::StatusReceived, [&] { zep.GetMonitorStatus(); }, MonitorAnswerMs);
+    if (result == MonitorSession::Wait::Done)
+        return std::nullopt;
+    if (result == MonitorSession::Wait::TimedOut) {
+        printError(session.device() + ": the monitor does not answer");
+        return ExitRefused;
+    }
+    return session.failure(result, "status");
+}
+
+struct PresetArgs {
+    QString preset;
+    QString file = defaultPresetsPath();
+    PasswordSource lock;
+};
+
+int program(MonitorSession& session, const QStringList& args) {
+    PresetArgs a;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--presets" && i + 1 < args.size())
+            a.file = args[++i];
+        else if (takePasswordOption(args, i, "--lock", "--lock-file", "--lock-env", a.lock))
+            continue;
+        else if (!args[i].startsWith("--") && a.preset.isNull())
+            a.preset = args[i];
+        else
+            return usage(QString("program: unexpected '%1'").arg(args[i]), WorkshopUsage);
+    }
+    if (a.preset.isNull())
+        return usage("program needs a preset name", WorkshopUsage);
+    if (!a.lock.error.isEmpty()) {
+        printError(a.lock.error);
+        return ExitUsage;
+    }
+    std::optional<QString> password;
+    if (a.lock.text) {
+        password = acceptedPassword(*a.lock.text);
+        if (!password)
+            return ExitUsage;
+    }
+    TFunctionDump settings;
+    if (const auto failed = readPreset(a.preset, a.file, settings))
+        return *failed;
+    // As the dialog's pages hold it: a record that offers no reading offers all of them.
+    settings.DisplayParameters = effectiveDisplayParameters(settings);
+    if (const auto failed = reachMonitor(session))
+        return *failed;
+
+    StdoutLog log;
+    BatchSequences sequences(session.monitor(), log);
+    // The password was given once, on the command line: confirming it is folding it.
+    const auto confirm = [](const QString& expected) -> std::optional<uint16_t> {
+        return FoldPassword(expected);
+    };
+    ErrorLines lines;
+    const auto outcome = sequences.Program(settings, password, confirm);
+    return outcome == BatchSequences::Outcome::Programmed ? ExitOk : ExitRefused;
+}
+
+int verify(MonitorSession& session, const QStringList& args) {
+    PresetArgs a;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--presets" && i + 1 < args.size())
+            a.file = args[++i];
+        else if (!args[i].startsWith("--") && a.preset.isNull())
+            a.preset = args[i];
+        else
+            return usage(QString("verify: unexpected '%1'").arg(args[i]), WorkshopUsage);
+    }
+    if (a.preset.isNull())
+        return usage("verify needs a preset name", WorkshopUsage);
+    TFunctionDump settings;
+    if (const auto failed = readPreset(a.preset, a.file, settings))
+        return *failed;
+    settings.DisplayParameters = effectiveDisplayParameters(settings);
+    if (const auto failed = reachMonitor(session))
+        return *failed;
+    StdoutLog log;
+    BatchSequences sequences(session.monitor(), log);
+    return sequences.Verify(settings) ? ExitOk : ExitRefused;
+}
+
+int switchLock(MonitorSession& session, const QStringList& args, bool on) {
+    PasswordSource source;
+    const char* verb = on ? "lock" : "unlock";
+    for (int i = 0; i < args.size(); ++i) {
+        if (takePasswordOption(args, i, "--password", "--password-file", "--password-env", source))
+            continue;
+        if (args[i].startsWith("--") || source.text)
+            return usage(QString("%1: unexpected '%2'").arg(verb, args[i]), WorkshopUsage);
+        source.text = args[i];
+    }
+    if (!source.error.isEmpty()) {
+        printError(source.error);
+        return ExitUsage;
+    }
+    if (!source.text)
+        return usage(QString("%1 needs a password").arg(verb), WorkshopUsage);
+    const auto password = acceptedPassword(*source.text);
+    if (!password)
+        return ExitUsage;
+    if (const auto failed = reachMonitor(session))
+        return *failed;
+    TZEP60& zep = session.monitor();
+    if (zep.SuperLockActive == on) {
+        printError(session.device() +
+                   (on ? ": the super lock is on already" : ": the super lock is not on"));
+        return ExitRefused;
+    }
+    SwitchSuperLock(zep, on, *password, WaitProcessingMessages);
+    WaitProcessingMessages(SuperLockResultMs);
+    if (!zep.MonitorPresent)
+        return session.failure(MonitorSession::Wait::Lost, "");
+    if (zep.SuperLockActive != on) {
+        printError(session.device() + (on ? ": the super lock did not switch on"
+                                          : ": the super lock stayed on (wrong password?)"));
+        return ExitRefused;
+    }
+    printLine(superLockSwitchedMessage(on));
+    return ExitOk;
+}
+
+int lock(MonitorSession& session, const QStringList& args) {
+    return switchLock(session, args, true);
+}
+
+int unlock(MonitorSession& session, const QStringList& args) {
+    return switchLock(session, args, false);
+}
+
+int clearHistory(MonitorSession& session, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QString("clear-history: unexpected '%1'").arg(args.join(' ')), WorkshopUsage);
+    if (const auto failed = reachMonitor(session))
+        return *failed;
+    TZEP60& zep = session.monitor();
+    // The program clears nothing on a locked monitor.
+    if (zep.SuperLockActive) {
+        printError(session.device() + ": the super lock is on; the history stays");
+        return ExitRefused;
+    }
+    zep.ClearHistory();
+    WaitProcessingMessages(500);
+    if (!zep.MonitorPresent)
+        return session.failure(MonitorSession::Wait::Lost, "");
+    printLine("History data succesfully cleared!");
+    return ExitOk;
+}
+
+// --- presets save / remove ----------------------------------------------------------------
+
+int presetsSave(const QStringList& args) {
+    QString name;
+    QString device;
+    QString file = defaultPresetsPath();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--from-device" && i + 1 < args.size())
+            device = args[++i];
+        else if ((args[i] == "--presets" || args[i] == "--file") && i + 1 < args.size())
+            file = args[++i];
+        else if (!args[i].startsWith("--") && name.isNull())
+            name = args[i];
+        else
+            return usage(QString("presets save: unexpected '%1'").arg(args[i]), PresetsSaveUsage);
+    }
+    if (name.isNull() || device.isEmpty())
+        return usage("presets save needs a name and --from-device PATH", PresetsSaveUsage);
+    name = name.left(255);
+    if (const auto refusal = presetSaveRefusal(name)) {
+        printError(*refusal);
+        return ExitRefused;
+    }
+    MonitorSession session(device);
+    if (!session.open())
+        return ExitRefused;
+    TZEP60& zep = session.monitor();
+    const auto result = session.request(
+        &TZEP60::FunctionDumpReceived, [&] { zep.GetFunctionDump(); }, MonitorAnswerMs);
+    if (result != MonitorSession::Wait::Done)
+        return session.failure(result, "settings");
+    TFunctionDump settings = zep.FunctionDump;
+    settings.DisplayParameters = effectiveDisplayParameters(settings);
+    try {
+        printLine(QString("Preset '%1' saved in %2").arg(savePresetAs(name, settings, file), file));
+    } catch (const DataFileError& e) {
+        printError(e.message());
+        return ExitIoError;
+    }
+    return ExitOk;
+}
+
+int presetsRemove(const QStringList& args) {
+    QString name;
+    QString file = defaultPresetsPath();
+    bool yes = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--presets" || args[i] == "--file") && i + 1 < args.size())
+            file = args[++i];
+        else if (args[i] == "--yes")
+            yes = true;
+        else if (!args[i].startsWith("--") && name.isNull())
+            name = args[i];
+        else
+            return usage(QString("presets remove: unexpected '%1'").arg(args[i]),
+                         PresetsRemoveUsage);
+    }
+    if (name.isNull())
+        return usage("presets remove needs a name", PresetsRemoveUsage);
+    if (const auto refusal = presetRemoveRefusal(name)) {
+        printError(*refusal);
+        return ExitRefused;
+    }
+    try {
+        if (!loadPresetNames(file).contains(name)) {
+            printError(QString("no preset named '%1' in %2").arg(name, file));
+            return ExitRefused;
+        }
+        if (!yes) {
+            // The dialog's question; anything but y or yes (or the end of input) is No.
+            std::fprintf(stderr, "%s [y/N] ", qPrintable(presetRemoveQuestion(name)));
+            std::fflush(stderr);
+            QTextStream in(stdin);
+            const QString answer = in.readLine().trimmed().toLower();
+            if (answer != "y" && answer != "yes")
+                return ExitRefused;
+        }
+        removePreset(name, file);
+    } catch (const DataFileError& e) {
+        printError(e.message());
+        return ExitIoError;
+    }
+    return ExitOk;
+}
+
+const ZepctlCommand saveCommand("presets save", PresetsSaveUsage, &presetsSave);
+const ZepctlCommand removeCommand("presets remove", PresetsRemoveUsage, &presetsRemove);
+
+} // namespace
+
+MonitorVerb workshopVerb(const QString& verb) {
+    return verb == "program"         ? &program
+           : verb == "verify"        ? &verify
+           : verb == "lock"          ? &lock
+           : verb == "unlock"        ? &unlock
+           : verb == "clear-history" ? &clearHistory
+                                     : nullptr;
+}
+
+} // namespace zepctl
