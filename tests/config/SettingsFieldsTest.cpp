@@ -1,4 +1,5 @@
 #include "config/SettingsFields.h"
+#include "SampleSettingsRecord.h"
 #include "config/HistoryFields.h"
 #include "link/CommonRoutines.h"
 #include "link/SettingsCodec.h"
@@ -8,32 +9,6 @@
 #include <map>
 
 namespace {
-
-// A record typical of a 12 V battery, every field inside the width the monitor keeps.
-TFunctionDump sampleRecord() {
-    TFunctionDump r;
-    r.Capacity = 200;
-    r.ChargedVoltage = 64;
-    r.ChargedCurrent = 3;
-    r.ChargedTime = 2;
-    r.LowBatteryAlarmOn = 50;
-    r.LowBatteryAlarmOff = 89;
-    r.UnderVoltage = 26;
-    r.OverVoltage = 51;
-    r.ChargeEfficiency = 50;
-    r.PeukertExponent = 25;
-    r.ManualTemperature = 20;
-    r.TemperatureCoefficient = 10;
-    r.TimeToGoAveraging = 2;
-    r.CurrentThreshold = 1;
-    r.CurrentFilter = 1;
-    r.VoltagePrescaler = 0;
-    r.BacklightMode = 3;
-    r.ReservedWord = 17;
-    r.DisplayParameters = 0x5F;
-    r.SetupLock = 1;
-    return r;
-}
 
 const SettingsBox& box(const char* name) {
     const SettingsBox* b = findSettingsBox(QString::fromLatin1(name));
@@ -156,7 +131,7 @@ TEST(SettingsTable, EveryEditBoxRoundTripsItsWholeRange) {
             if (prescaler > 0 && !b.dependsOn)
                 continue;
             for (int v = range.low; v <= range.high; ++v) {
-                TFunctionDump r = sampleRecord();
+                TFunctionDump r = sampleSettingsRecord();
                 r.VoltagePrescaler = prescaler;
                 setField(r, b.field, v);
                 const QString shown = b.display(r);
@@ -170,7 +145,7 @@ TEST(SettingsTable, EveryEditBoxRoundTripsItsWholeRange) {
 }
 
 TEST(SettingsTable, DisplayRules) {
-    TFunctionDump r = sampleRecord();
+    TFunctionDump r = sampleSettingsRecord();
     const std::vector<std::pair<SettingsField, QString>> expected = {
         {SettingsField::Capacity, "200"},         {SettingsField::ChargedVoltage, "14.4"},
         {SettingsField::ChargedCurrent, "2.0"},   {SettingsField::ChargedTime, "3"},
@@ -277,7 +252,7 @@ TEST(SettingsTable, EntryRulesClampRoundAndRewriteTheBox) {
         {SettingsField::OverVoltage, 2, "350", 255, "264.0"},
     };
     for (const Case& c : cases) {
-        TFunctionDump r = sampleRecord();
+        TFunctionDump r = sampleSettingsRecord();
         r.VoltagePrescaler = c.prescaler;
         EXPECT_EQ(entered(c.field, QString::fromLatin1(c.typed), r), QString::fromLatin1(c.shown))
             << qPrintable(settingsFieldName(c.field)) << " " << c.typed;
@@ -292,11 +267,11 @@ TEST(SettingsTable, EntryRulesClampRoundAndRewriteTheBox) {
 }
 
 TEST(SettingsTable, TextsThatFitNoRuleLeaveTheRecord) {
-    TFunctionDump r = sampleRecord();
+    TFunctionDump r = sampleSettingsRecord();
     EXPECT_THROW(applyEntry(SettingsField::Capacity, ".", r), EConvertError);
     EXPECT_THROW(applyEntry(SettingsField::BacklightMode, ",", r), EConvertError);
     EXPECT_THROW(box("ManualTemperatureEdit").entry(".", r), EConvertError);
-    EXPECT_EQ(r, sampleRecord());
+    EXPECT_EQ(r, sampleSettingsRecord());
     for (const auto& [field, text] : std::vector<std::pair<SettingsField, QString>>{
              {SettingsField::CurrentFilter, "50 Hz"},
              {SettingsField::ReservedWord, "1"},
@@ -306,13 +281,13 @@ TEST(SettingsTable, TextsThatFitNoRuleLeaveTheRecord) {
              {SettingsField::DisplayParameters, "all"},
          }) {
         EXPECT_FALSE(applyEntry(field, text, r)) << qPrintable(text);
-        EXPECT_EQ(r, sampleRecord()) << qPrintable(text);
+        EXPECT_EQ(r, sampleSettingsRecord()) << qPrintable(text);
     }
 }
 
 // The reactions to clicks, as the rows hold them.
 TEST(SettingsTable, ClicksChangeTheRecordAndTheBoxesThatDependOnIt) {
-    TFunctionDump r = sampleRecord();
+    TFunctionDump r = sampleSettingsRecord();
     r.UnderVoltage = 0;
     const SettingsBox& prescaler = box("VoltagePrescalerGroup");
     EXPECT_EQ(prescaler.selectedItem(r), 0);
@@ -354,7 +329,7 @@ TEST(SettingsTable, ClicksChangeTheRecordAndTheBoxesThatDependOnIt) {
 }
 
 TEST(SettingsTable, AlarmLevelOrder) {
-    TFunctionDump r = sampleRecord();
+    TFunctionDump r = sampleSettingsRecord();
     auto inOrder = [&](const char* on, const char* off) {
         applyEntry(SettingsField::LowBatteryAlarmOn, on, r);
         applyEntry(SettingsField::LowBatteryAlarmOff, off, r);

@@ -1,40 +1,11 @@
 #include "link/SettingsCodec.h"
+#include "SampleSettingsRecord.h"
 
 #include <gtest/gtest.h>
 #include <random>
 
-namespace {
-
-// A record typical of a 12 V battery, every field inside the width the monitor keeps.
-TFunctionDump sampleRecord() {
-    TFunctionDump r;
-    r.Capacity = 200;
-    r.ChargedVoltage = 64;
-    r.ChargedCurrent = 3;
-    r.ChargedTime = 2;
-    r.LowBatteryAlarmOn = 50;
-    r.LowBatteryAlarmOff = 89;
-    r.UnderVoltage = 26;
-    r.OverVoltage = 51;
-    r.ChargeEfficiency = 50;
-    r.PeukertExponent = 25;
-    r.ManualTemperature = 20;
-    r.TemperatureCoefficient = 10;
-    r.TimeToGoAveraging = 2;
-    r.CurrentThreshold = 1;
-    r.CurrentFilter = 1;
-    r.VoltagePrescaler = 0;
-    r.BacklightMode = 3;
-    r.ReservedWord = 17;
-    r.DisplayParameters = 0x5F;
-    r.SetupLock = 1;
-    return r;
-}
-
-} // namespace
-
 TEST(SettingsRecord, FileLayoutIsLittleEndianAtFixedOffsets) {
-    TFunctionDump r = sampleRecord();
+    TFunctionDump r = sampleSettingsRecord();
     r.Capacity = 0x1234;
     r.ReservedWord = 0xBEEF;
     r.Unused = 0xA5;
@@ -55,7 +26,7 @@ TEST(SettingsRecord, FileLayoutIsLittleEndianAtFixedOffsets) {
 }
 
 TEST(SettingsRecord, SameSettingsComparesTheTwentyFieldsButNotByte31) {
-    const TFunctionDump a = sampleRecord();
+    const TFunctionDump a = sampleSettingsRecord();
     TFunctionDump b = a;
     b.Unused = 7;
     EXPECT_TRUE(SameSettings(a, b));
