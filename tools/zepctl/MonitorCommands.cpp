@@ -2,6 +2,7 @@
 // device, for people at a terminal and for scripts.
 
 #include "MonitorFormat.h"
+#include "MonitorRecord.h"
 #include "MonitorSession.h"
 #include "ZepctlCommand.h"
 
@@ -20,7 +21,9 @@ const char* const kUsage = "zepctl monitor --device PATH watch [--count N] [--js
                            "zepctl monitor --device PATH settings [--json]\n"
                            "zepctl monitor --device PATH settings set Field=Text [Field=Text ...]\n"
                            "zepctl monitor --device PATH history [--json]\n"
-                           "zepctl monitor --device PATH firmware";
+                           "zepctl monitor --device PATH firmware\n"
+                           "zepctl monitor --device PATH record OUT.zpf [--count N] "
+                           "[--channels LIST] [--sensitivity K] [--verbose]";
 
 // Readings arrive once a second; a monitor that stays silent this long with --count is
 // taken as gone.
@@ -258,7 +261,7 @@ int monitorCommand(const QStringList& all) {
         }
     }
     if (args.isEmpty())
-        return usageError("monitor needs a command: watch, settings, history or firmware");
+        return usageError("monitor needs a command: watch, settings, history, firmware or record");
     if (device.isEmpty())
         return usageError("monitor needs --device PATH");
     const QString verb = args.takeFirst();
@@ -267,6 +270,7 @@ int monitorCommand(const QStringList& all) {
                : verb == "settings" ? &settings
                : verb == "history"  ? &history
                : verb == "firmware" ? &firmware
+               : verb == "record"   ? &monitorRecord
                                     : nullptr;
     if (!run)
         return usageError(QString("unknown monitor command '%1'").arg(verb));
