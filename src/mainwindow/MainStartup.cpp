@@ -4,6 +4,7 @@
 #include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -289,6 +290,8 @@ void TMain::FormShow() {
     }
 
     restoreOpenedWindows();
+
+    openPlotFiles(*Graphs, CommandLineFiles);
 }
 
 void TMain::WriteSettings() {

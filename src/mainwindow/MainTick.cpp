@@ -3,6 +3,7 @@
 // firmware version. Also the wait for the monitor's answer before a setup or history dialog
 // opens, and the quiet reconnection after the serial device hung up.
 
+#include "graph/GraphSlots.h"
 #include "link/CommonRoutines.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,7 @@ void TMain::Tick() {
 
     try {
         Readings->paintAll();
+        Graphs->redrawPending();
     } catch (const DisplayError& e) {
         // One report at a time: the ticks go on while the box is shown.
         if (!reportingTickError) {

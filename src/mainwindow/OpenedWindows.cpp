@@ -5,18 +5,21 @@
 
 #include "link/CommonRoutines.h"
 #include "mainwindow/ConfigEntries.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
 void TMain::restoreOpenedWindows() {
     restoreOpenedReadings();
+    restoreOpenedGraphs(*Graphs, Settings);
     restoreRecentFiles();
 }
 
 void TMain::storeOpenedWindows() {
     removeOpenedBlock(Settings);
     storeOpenedReadings();
+    saveOpenedGraphs(*Graphs, Settings);
     storeRecentFiles();
 }
 

@@ -1,7 +1,11 @@
 #include "mainwindow/ZEPLinkMain.h"
 
+#include "graph/GraphSlots.h"
+#include "graph/TGraph.h"
 #include "mainwindow/About.h"
 #include "mainwindow/CommunicationSetup.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
@@ -55,6 +59,7 @@ TMain::TMain(const QString& programFolder, const QStringList& files)
     ZEP60 = new TZEP60(this);
     ZEP60->OnHangUp = [this](TKestrelLink*) { linkHungUp(); };
     Readings = std::make_unique<ReadingWindows>(*this);
+    Graphs = std::make_unique<GraphSlots>(*this);
 
     RetryTimer = new QTimer(this);
     RetryTimer->setInterval(100);
@@ -82,8 +87,9 @@ void TMain::createDialogs() {
 }
 
 void TMain::createMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("E&xit", this, &TMain::Exit1Click);
+    Files =
+        new FileCommands(menuBar()->addMenu("&File"),
+                         {this, Graphs.get(), &RecentFiles, &Paths.GraphPath}, [this] { Exit1Click(); });
 
     Window1 = menuBar()->addMenu("&Window");
     connect(Window1, &QMenu::aboutToShow, this, &TMain::Window1Click);
@@ -180,6 +186,37 @@ TReading* TMain::openReading(ReadingKind kind) {
 
 void TMain::addToWindowList(const QString& name, int tag) {
     WindowList << name + '=' + QString::number(tag);
+}
+
+void TMain::setWindowListEntry(const QString& name, int tag) {
+    const QString suffix = '=' + QString::number(tag);
+    for (QString& line : WindowList) {
+        if (line.endsWith(suffix)) {
+            line = name + suffix;
+            return;
+        }
+    }
+    WindowList << name + suffix;
+}
+
+QString TMain::schemesFile() const {
+    return folder + "/GraphSchemes.zep";
+}
+
+bool TMain::saveGraphAs(TGraph& graph) {
+    return Files->SaveAs(graph);
+}
+
+void TMain::openHandedFiles(const QStringList& files) {
+    if (!formShown) {
+        CommandLineFiles << files;
+        return;
+    }
+    openPlotFiles(*Graphs, files);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void TMain::removeFromWindowList(int tag) {
@@ -349,7 +386,15 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-    if (created && !destroyed)
+    if (created && !destroyed) {
+        // Every graph window may save first, or keep the program running.
+        for (TGraph* graph : Graphs->openGraphs()) {
+            if (!graph->CloseQuery()) {
+                event->ignore();
+                return;
+            }
+        }
         FormClose();
+    }
     event->accept();
 }

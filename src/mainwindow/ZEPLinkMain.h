@@ -5,6 +5,7 @@
 // program down (FormClose, FormDestroy).
 
 #include "config/ProgramSettings.h"
+#include "graph/GraphHost.h"
 #include "link/ZEP60.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/MonitorRequestRetry.h"
@@ -25,6 +26,8 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class DisplaySurfaces;
+class FileCommands;
+class GraphSlots;
 class HelpWindow;
 class ReadingWindows;
 class TAbout;
@@ -42,7 +45,7 @@ struct TRegistrySettings {
     QString DirectXVersion;
 };
 
-class TMain : public QMainWindow, public ReadingHost {
+class TMain : public QMainWindow, public ReadingHost, public GraphHost {
     Q_OBJECT
 public:
     // programFolder holds ZEPLink.ini, ZEP60.ddb, the help pages and the version history;
@@ -105,6 +108,15 @@ public:
     void showHelp(int context) override;
     TReadingSetup* readingSetup() override { return ReadingSetup; }
 
+    // GraphHost
+    void setWindowListEntry(const QString& name, int tag) override;
+    QString temporaryFolder() const override { return Paths.TemporaryPath; }
+    QString schemesFile() const override;
+    bool saveGraphAs(TGraph& graph) override;
+    // Plot files handed over by a second copy of the program: opened now, or after the
+    // windows of the last run when the program is still starting.
+    void openHandedFiles(const QStringList& files);
+
     // ---- state (the names other parts of the program use) ----
     TZEP60* ZEP60 = nullptr;
     TRegistrySettings RegistrySettings;
@@ -131,6 +143,8 @@ public:
     TReadingSetup* ReadingSetup = nullptr;
     TCommunicationSetup* CommunicationSetup = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
+    std::unique_ptr<GraphSlots> Graphs;
+    FileCommands* Files = nullptr;
 
     QString programFolder() const { return folder; }
     QMenu* windowMenu() const { return Window1; }

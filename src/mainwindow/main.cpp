@@ -1,5 +1,7 @@
 // ZEPLink: the program entry. One copy runs at a time; the main window is created, started up
 // and shown, the dialogs are created after it, and the message loop runs until it closes.
+// A second copy started with plot files hands them to the running copy, which opens them; one
+// started without files ends at once, without a word.
 //
 // ZEPLINK_SCREENSHOT=FILE saves a picture of the main window to FILE (PNG) after
 // ZEPLINK_SCREENSHOT_DELAY milliseconds (default 4000) and then closes the program, as if the
@@ -7,6 +9,7 @@
 
 #include "mainwindow/ProgramIcon.h"
 #include "mainwindow/ZEPLinkMain.h"
+#include "platform/InstanceChannel.h"
 #include "platform/SingleInstance.h"
 #include "platform/gui/QtMessageBox.h"
 
@@ -18,8 +21,15 @@
 int main(int argc, char** argv) {
     // Before anything else: a second copy ends at once, without a word.
     SingleInstance instance("XYZ");
-    if (!instance.isFirst())
-        return 0;
+    if (!instance.isFirst()) {
+        QStringList files;
+        for (int i = 1; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        if (files.isEmpty() || InstanceChannel::send("XYZ", files))
+            return 0;
+        std::fprintf(stderr, "ZEPLink: a copy is running but did not take the files to open\n");
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZEPLink");
@@ -32,6 +42,8 @@ int main(int argc, char** argv) {
     if (!main.FormCreate())
         return 1;
     main.createDialogs();
+    InstanceChannel channel("XYZ");
+    channel.listen([&main](const QStringList& handed) { main.openHandedFiles(handed); });
 
     const QString screenshot = qEnvironmentVariable("ZEPLINK_SCREENSHOT");
     if (!screenshot.isEmpty()) {

@@ -10,7 +10,8 @@ qint32 graphPointValue(int channel, quint16 raw) {
 
 namespace {
 
-void prepareLines(ChannelMask present, GraphLineSet& lines) {
+void prepareLines(ChannelMask present, GraphLineSet& lines,
+                  const std::array<qint64, PlotChannelCount>* counts = nullptr) {
     for (int c = 0; c < PlotChannelCount; ++c) {
         if (!plotChannelDrawn(c) || !(present & channelBit(c)))
             continue;
@@ -19,6 +20,8 @@ void prepareLines(ChannelMask present, GraphLineSet& lines) {
             line->Clear();
         else
             line = std::make_unique<TGraphLine>();
+        if (counts)
+            line->Reserve(qsizetype((*counts)[size_t(c)]));
     }
 }
 
@@ -48,8 +51,8 @@ bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSe
     return fillLines(f, lines, plotLength);
 }
 
-bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
-                    qint32& plotLength) {
-    prepareLines(present, lines);
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines, qint32& plotLength,
+                    const std::array<qint64, PlotChannelCount>* counts) {
+    prepareLines(present, lines, counts);
     return fillLines(device, lines, plotLength);
 }

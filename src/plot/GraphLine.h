@@ -29,6 +29,9 @@ public:
             points.push_back(p);
     }
     void Clear() { std::vector<TGraphPoint>().swap(points); }
+    // Room for n points in all, so that a list loaded to a known size holds no spare.
+    void Reserve(qsizetype n) { points.reserve(size_t(n)); }
+    qsizetype Capacity() const { return qsizetype(points.capacity()); }
 
 private:
     std::vector<TGraphPoint> points;
@@ -50,9 +53,11 @@ struct GraphLineSet {
 // when the file cannot be opened; a read failure keeps what was read and also returns false.
 bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
                     qint32& plotLength);
-// The same from an open device (the lists are created or cleared, then filled).
-bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
-                    qint32& plotLength);
+// The same from an open device (the lists are created or cleared, then filled). With
+// counts (records per channel code, as summarizePlot gives them) each list gets exactly the
+// room it needs: a long plot then takes no more memory than its points.
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines, qint32& plotLength,
+                    const std::array<qint64, PlotChannelCount>* counts = nullptr);
 
 // The value a point list holds for a record of the given channel.
 qint32 graphPointValue(int channel, quint16 raw);

@@ -60,6 +60,11 @@ const QImage& DisplaySurface::image() const {
     return pixels;
 }
 
+QImage& DisplaySurface::deviceContext() {
+    checkNotLost();
+    return pixels;
+}
+
 void DisplaySurface::checkNotLost() const {
     if (lost)
         throw DisplayError(DisplayError::SurfaceLost, QStringLiteral("The surface is lost"));

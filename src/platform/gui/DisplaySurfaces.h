@@ -41,6 +41,8 @@ public:
     int height() const { return pixels.height(); }
     // The pixels, for reading them back (tests, screenshots). Throws SurfaceLost when lost.
     const QImage& image() const;
+    // The pixels to paint on with a QPainter (the graph frame). Throws SurfaceLost when lost.
+    QImage& deviceContext();
 
     // Copies sourceRect of source so that its top left corner lands on dest. Source and
     // destination are clipped to their surfaces, so a copy never reads or writes outside them.

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Makes docs/screenshots/graph.png: a graph window on a plot recorded from the simulated
+# monitor (zepctl record), four channels shown, the view zoomed into the middle of the plot with
+# a selection and the overview bar. ZEPLink runs off screen from a copy of the program folder
+# with its own configuration, registry store and lock, so an installed or running ZEPLink is
+# not touched. It runs twice: the first run opens the plot from the command line and scales
+# the view to it; the second shows the kept view with a selection and a narrower time span.
+# Usage: scripts/screenshot-graph.sh [OUTPUT.png]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZEPLINK_BUILD_DIR:-$here/build}
+out=${1:-$here/docs/screenshots/graph.png}
+"$here/scripts/build.sh" ZEPLink zepctl zep60-sim zeplink_data zeplink_record_files
+
+work=$(mktemp -d)
+sim=
+stop_sim() {
+    if [ -n "$sim" ]; then
+        kill "$sim" 2>/dev/null || true
+        wait "$sim" 2>/dev/null || true
+        sim=
+    fi
+}
+cleanup() {
+    stop_sim
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_sim() { # options...
+    "$build/bin/zep60-sim" --link "$link" --seed 7 "$@" >"$work/sim.log" 2>&1 &
+    sim=$!
+    for _ in $(seq 50); do
+        [ -e "$link" ] && return 0
+        sleep 0.1
+    done
+    echo "zep60-sim did not start:" >&2
+    cat "$work/sim.log" >&2
+    exit 1
+}
+
+mkdir -p "$work/bin" "$work/runtime" "$work/registry" "$work/plots"
+chmod 700 "$work/runtime"
+cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/GraphSchemes.zep" "$build/bin/help" \
+    "$work/bin/"
+link=$work/zep60-link
+
+# A day of battery life in 20 seconds: a reading every 10 ms, 1500 battery seconds a second.
+plot=$work/plots/discharge.zpf
+start_sim --interval 10 --speed 1500 --soc 70
+"$build/bin/zepctl" record --device "$link" --updates 2000 "$plot" >/dev/null
+stop_sim
+length=$("$build/bin/zepctl" plot info "$plot" | sed -n 's/^length: //p')
+
+start_sim --soc 72
+cat >"$work/bin/ZEPLink.ini" <<INI
+Communication port=1
+System speed=0
+Window position=0 0 0 1100 660
+Auto power on=1
+Print header=1
+Print legend=1
+Fixed landscape printing=0
+Print area border=10
+COM1 device=$link
+INI
+
+run() { # picture [files...]
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
+        ZEPLINK_REGISTRY="$work/registry" \
+        ZEPLINK_SCREENSHOT="$1" ZEPLINK_SCREENSHOT_DELAY=2500 \
+        timeout 60 "$work/bin/ZEPLink" "${@:2}" 2>"$work/zeplink.log" || {
+        echo "ZEPLink failed:" >&2
+        cat "$work/zeplink.log" >&2
+        exit 1
+    }
+}
+
+run "$work/first.png" "$plot"
+grep -q '^Opened graph 0=' "$work/bin/ZEPLink.ini" || {
+    echo "the first run kept no graph window" >&2
+    exit 1
+}
+# The kept entry: <file> left top width height state start end, then origin and scale of the
+# time axis and the six value axes, then the shown channels. Half the fitted time span from a
+# quarter into the plot, a selection in it, and voltage, current, state-of-charge and
+# temperature shown.
+awk -v L="$length" '
+/^Opened graph 0=/ {
+    split($0, kv, "=")
+    n = split(kv[2], f, " ")
+    scale = f[10] > 1 ? f[10] / 2 : 1
+    f[9] = int(L / 4 / scale) * scale
+    f[10] = scale
+    f[7] = int(L * 0.42)
+    f[8] = int(L * 0.55)
+    f[n] = 1 + 2 + 16 + 64
+    line = kv[1] "=" f[1]
+    for (i = 2; i <= n; i++) line = line " " f[i]
+    print line
+    next
+}
+{ print }' "$work/bin/ZEPLink.ini" >"$work/bin/ZEPLink.ini.new"
+mv "$work/bin/ZEPLink.ini.new" "$work/bin/ZEPLink.ini"
+
+mkdir -p "$(dirname "$out")"
+run "$out"
+[ -s "$out" ] || { echo "no picture was written" >&2; exit 1; }
+echo "$out"

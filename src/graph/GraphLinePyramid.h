@@ -1,0 +1,35 @@
+#pragma once
+// A min/max pyramid over one point list: the lowest and highest value of any run of
+// consecutive points in logarithmic time, so that a pixel column holding thousands of points
+// costs a few look-ups. Level k holds the extremes of blocks of (16 << k) points; the
+// points themselves serve below that, which keeps the pyramid near an eighth of the list.
+
+#include "plot/GraphLine.h"
+
+#include <vector>
+
+class GraphLinePyramid {
+public:
+    static constexpr int BaseShift = 4; // 16 points per block of the lowest level
+
+    struct Extremes {
+        qint32 Low = 0;
+        qint32 High = 0;
+    };
+
+    // Builds the levels for a list (replacing any earlier ones). Must be rebuilt whenever
+    // the list changes.
+    void Build(const TGraphLine& line);
+    void Clear();
+    // Lowest and highest Y among the points [from, to) of the list it was built from;
+    // from < to.
+    Extremes Range(const TGraphLine& line, qsizetype from, qsizetype to) const;
+    // Number of points of the list it was built from.
+    qsizetype PointCount() const { return points; }
+    qsizetype MemoryBytes() const { return qsizetype(blocks.capacity() * sizeof(Extremes)); }
+
+private:
+    std::vector<Extremes> blocks;      // all levels, lowest first
+    std::vector<qsizetype> levelStart; // index of each level's first block in blocks
+    qsizetype points = 0;
+};

@@ -1,0 +1,101 @@
+#include "graph/GraphRulers.h"
+
+#include "link/CommonRoutines.h"
+
+std::vector<RulerTick> timeRulerTicks(const GraphView& v) {
+    std::vector<RulerTick> ticks;
+    const GraphAxis& a = v.timeAxis();
+    const qint64 q = a.Origin / a.Scale;
+    const qint64 r = q % TimeTickStep;
+    for (qint64 x = v.PlotLeft - r; x < v.PlotWidth; x += TimeTickStep) {
+        if (x < v.PlotLeft)
+            continue;
+        const bool labelled = (q + x - v.PlotLeft) % TimeLabelStep == 0;
+        ticks.push_back({int(x), labelled, xToTime(v, x)});
+    }
+    return ticks;
+}
+
+std::vector<RulerTick> valueRulerTicks(const GraphView& v, int channel) {
+    std::vector<RulerTick> ticks;
+    if (!plotChannelDrawn(channel))
+        return ticks;
+    const GraphAxis& a = v.valueAxis(channel);
+    const qint64 q = a.Origin / a.Scale;
+    const qint64 r = q % ValueTickStep;
+    for (qint64 d = -r; d < v.PlotHeight; d += ValueTickStep) {
+        if (d < 0)
+            continue;
+        const bool labelled = (q + d) % ValueLabelStep == 0;
+        ticks.push_back({int(d), labelled, a.Origin + d * a.Scale});
+    }
+    return ticks;
+}
+
+std::vector<int> gridColumns(const GraphView& v) {
+    std::vector<int> xs;
+    const GraphAxis& a = v.timeAxis();
+    const qint64 r = (a.Origin / a.Scale) % TimeTickStep;
+    for (qint64 x = v.PlotLeft + TimeTickStep - r; x < v.PlotWidth; x += TimeTickStep)
+        xs.push_back(int(x));
+    return xs;
+}
+
+std::vector<int> gridRows(const GraphView& v) {
+    std::vector<int> ys;
+    if (!plotChannelDrawn(v.ActiveChannel))
+        return ys;
+    const GraphAxis& a = v.valueAxis(v.ActiveChannel);
+    const qint64 r = (a.Origin / a.Scale) % ValueTickStep;
+    for (qint64 d = -r; d < v.PlotHeight; d += ValueTickStep)
+        ys.push_back(int(v.plotAreaHeight() - d));
+    return ys;
+}
+
+int overviewPos(const GraphView& v, qint64 t) {
+    if (v.PlotLength <= 0)
+        return 0;
+    return int(RoundHalfAway((long double)v.PlotWidth / v.PlotLength * t));
+}
+
+QString timeRulerLabel(qint64 t) {
+    return FormatElapsed(int(t));
+}
+
+QString valueRulerLabel(int channel, qint64 value) {
+    switch (channel) {
+    case ChVoltage:
+        return FormatFixed64(value, 2);
+    case ChTimeToGo:
+        return FormatClock(int(MinutesToClock(value)));
+    default:
+        return FormatFixed64(value, 1);
+    }
+}
+
+QString valueRulerTitle(int channel, bool active) {
+    QString title;
+    switch (channel) {
+    case ChVoltage:
+        title = QStringLiteral("VOLTAGE (V)");
+        break;
+    case ChCurrent:
+        title = QStringLiteral("CURRENT (A)");
+        break;
+    case ChAmphours:
+        title = QStringLiteral("AMPHOURS (Ah)");
+        break;
+    case ChStateOfCharge:
+        title = QStringLiteral("STATE-OF-CHARGE (%)");
+        break;
+    case ChTimeToGo:
+        title = QStringLiteral("TIME-TO-GO (hhh:mm)");
+        break;
+    case ChTemperature:
+        title = QStringLiteral("TEMPERATURE (\u00B0C)");
+        break;
+    default:
+        return QString();
+    }
+    return active ? QStringLiteral("*** ") + title + QStringLiteral(" ***") : title;
+}

@@ -1,0 +1,155 @@
+#include "graph/GraphSlots.h"
+
+#include "graph/GraphHost.h"
+#include "graph/GraphNames.h"
+#include "graph/TGraph.h"
+#include "platform/MessageBox.h"
+#include "plot/PlotFileCopy.h"
+#include "plot/PlotStreamCheck.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+
+namespace {
+// A new graph window takes most of the frame's area, and at least this much.
+constexpr QSize SmallestInitialSize(720, 440);
+QSize initialGraphSize(const QMdiArea& area) {
+    const QSize room = area.viewport()->size() * 9 / 10;
+    return room.expandedTo(SmallestInitialSize);
+}
+} // namespace
+
+GraphSlots::GraphSlots(GraphHost& host) : host(host) {}
+
+int GraphSlots::freeTag() const {
+    QSet<int> taken;
+    if (QMdiArea* area = host.mdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (!sub->isHidden())
+                taken.insert(sub->property("tag").toInt());
+    for (TGraph* graph : openGraphs())
+        taken.insert(graph->Tag());
+    int tag = FirstGraphTag;
+    while (taken.contains(tag))
+        ++tag;
+    return tag;
+}
+
+TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& workingFile) {
+    int slot = 0;
+    while (slot < GraphSlotCount && graphSlots[size_t(slot)])
+        ++slot;
+    QMdiArea* area = host.mdiArea();
+    if (slot == GraphSlotCount || !area)
+        return nullptr;
+    const int tag = freeTag();
+    auto* graph = new TGraph(host, *this, tag, slot);
+    auto* frame = new QMdiSubWindow;
+    frame->setWidget(graph);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setProperty("tag", tag);
+    graph->setSubWindow(frame);
+    graph->SetDocumentName(documentName);
+    QString error;
+    if (!graph->SetWorkingFile(workingFile, &error)) {
+        // Nothing half-open stays behind: no window, no list entry, no working file.
+        host.removeFromWindowList(tag);
+        delete frame;
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Unable to open '" + documentName + "'. " + error);
+        return nullptr;
+    }
+    graph->AutoScalePending = true;
+    graphSlots[size_t(slot)] = graph;
+    area->addSubWindow(frame);
+    frame->resize(initialGraphSize(*area));
+    frame->show();
+    // Paste follows the clipboard file each time the window becomes the active one.
+    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, graph,
+                     [graph](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                             graph->updatePasteEnabled();
+                     });
+    return graph;
+}
+
+TGraph* GraphSlots::OpenPlotFile(const QString& path) {
+    int used = 0;
+    while (used < GraphSlotCount && graphSlots[size_t(used)])
+        ++used;
+    if (used == GraphSlotCount)
+        return nullptr; // no window and no working file: the table is full
+    auto refuse = [&path](QString error) {
+        if (error.startsWith(path + ": "))
+            error.remove(0, path.size() + 2);
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Unable to open the plot file '" + path + "': " + error + '.');
+        return nullptr;
+    };
+    // A damaged stream (times going back, a late first record) would be drawn wrongly and cut
+    // down by the first edit: it is refused before anything is made of it.
+    if (const QString damage = checkEditablePlot(path); !damage.isEmpty())
+        return refuse(damage);
+    const QString workingFile = NewWorkingFileName(host.temporaryFolder());
+    QString error;
+    if (!copyPlotFile(path, workingFile, &error))
+        return refuse(error);
+    // The working copy is ours to write, whatever the plot file's permissions.
+    QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
+    return OpenGraphWindow(path, workingFile);
+}
+
+QString GraphSlots::NewDocumentName() const {
+    return ::NewDocumentName(int(openGraphs().size()));
+}
+
+int GraphSlots::FindGraphSlot(const QString& documentName) const {
+    for (int slot = GraphSlotCount - 1; slot >= 0; --slot)
+        if (graphSlots[size_t(slot)] && graphSlots[size_t(slot)]->DocumentName() == documentName)
+            return slot;
+    return -1;
+}
+
+void GraphSlots::ReleaseGraphSlot(TGraph* graph) {
+    for (auto& slot : graphSlots)
+        if (slot == graph)
+            slot = nullptr;
+}
+
+TGraph* GraphSlots::graph(int slot) const {
+    return slot >= 0 && slot < GraphSlotCount ? graphSlots[size_t(slot)].data() : nullptr;
+}
+
+QList<TGraph*> GraphSlots::openGraphs() const {
+    QList<TGraph*> open;
+    for (const auto& slot : graphSlots)
+        if (slot)
+            open << slot.data();
+    return open;
+}
+
+TGraph* GraphSlots::activeGraph() const {
+    QMdiArea* area = host.mdiArea();
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    if (!active)
+        return nullptr;
+    for (TGraph* graph : openGraphs())
+        if (graph->subWindow() == active)
+            return graph;
+    return nullptr;
+}
+
+void GraphSlots::DrawGraphFrame(int slot) {
+    TGraph* g = graph(slot);
+    DisplaySurfaces* surfaces = host.displaySurfaces();
+    if (g && surfaces)
+        g->DrawGraphFrame(*surfaces);
+}
+
+void GraphSlots::redrawPending() {
+    for (int slot = 0; slot < GraphSlotCount; ++slot)
+        if (graphSlots[size_t(slot)] && graphSlots[size_t(slot)]->NeedsRedraw)
+            DrawGraphFrame(slot);
+}

@@ -1,0 +1,153 @@
+#include "graph/GraphViewMath.h"
+
+#include "link/CommonRoutines.h"
+
+#include <algorithm>
+
+namespace {
+
+// Scales stop doubling here, so that a frame with no room (a plot area of zero or fewer
+// pixels) cannot make a doubling loop run away.
+constexpr qint32 MaxScale = qint32(1) << 30;
+
+bool isTimeAxis(int axis) {
+    return axis == TimeAxis;
+}
+int channelOfAxis(int axis) {
+    return axis - 1;
+}
+// Current and Amphours range around zero; the other value axes start at their Min.
+bool centredAxis(int axis) {
+    const int c = channelOfAxis(axis);
+    return c == ChCurrent || c == ChAmphours;
+}
+// Pixel distance of a pixel from the axis start (left edge of the plot area, or its bottom).
+qint64 pixelDistance(const GraphView& v, int axis, int pixel) {
+    return isTimeAxis(axis) ? qint64(pixel) - v.PlotLeft : qint64(v.plotAreaHeight()) - pixel;
+}
+qint64 valueAt(const GraphView& v, int axis, int pixel) {
+    return isTimeAxis(axis) ? xToTime(v, pixel) : yToValue(v, channelOfAxis(axis), pixel);
+}
+qint64 pixelsOf(const GraphView& v, int axis) {
+    return isTimeAxis(axis) ? v.plotAreaWidth() : v.plotAreaHeight();
+}
+
+} // namespace
+
+qint64 rangeClampOrigin(const GraphAxis& a, qint64 candidate, qint64 span) {
+    if (a.Max - span > a.Min && candidate >= a.Min)
+        return std::min(candidate, a.Max - span);
+    return a.Min;
+}
+
+qint64 panClampOrigin(const GraphAxis& a, qint64 candidate, qint64 span) {
+    if (a.Max - span > a.Min)
+        return std::clamp(candidate, a.Min, a.Max - span);
+    return a.Origin;
+}
+
+qint64 snapOrigin(qint64 origin, qint32 scale) {
+    return origin / scale * scale;
+}
+
+qint64 visibleSpan(const GraphView& v, int axis) {
+    return pixelsOf(v, axis) * v.Axes[size_t(axis)].Scale;
+}
+
+void setPlotLength(GraphView& v, qint32 length) {
+    v.PlotLength = length;
+    v.timeAxis().Max = length;
+}
+
+bool zoomAxisIn(GraphView& v, int axis, int pixel) {
+    if (!graphAxisUsed(axis))
+        return false;
+    if (isTimeAxis(axis) && pixel < v.PlotLeft)
+        return false;
+    GraphAxis& a = v.Axes[size_t(axis)];
+    if (a.Scale <= 1)
+        return false;
+    const qint64 anchor = valueAt(v, axis, pixel);
+    a.Scale /= 2;
+    const qint64 candidate = anchor - qint64(a.Scale) * pixelDistance(v, axis, pixel);
+    a.Origin = snapOrigin(rangeClampOrigin(a, candidate, visibleSpan(v, axis)), a.Scale);
+    return true;
+}
+
+bool zoomAxisOut(GraphView& v, int axis, int pixel) {
+    if (!graphAxisUsed(axis))
+        return false;
+    GraphAxis& a = v.Axes[size_t(axis)];
+    const qint64 span = visibleSpan(v, axis);
+    bool allowed;
+    if (isTimeAxis(axis))
+        allowed = span < v.PlotLength && pixel >= v.PlotLeft;
+    else if (centredAxis(axis))
+        allowed = span < a.Max - a.Min;
+    else
+        allowed = span < a.Max;
+    if (!allowed || a.Scale >= MaxScale)
+        return false;
+    const qint64 anchor = valueAt(v, axis, pixel);
+    a.Scale *= 2;
+    const qint64 newSpan = visibleSpan(v, axis);
+    if (centredAxis(axis) && newSpan >= a.Max - a.Min) {
+        a.Origin = qint64(a.Scale) * ((-newSpan / 2) / a.Scale);
+    } else {
+        const qint64 candidate = anchor - qint64(a.Scale) * pixelDistance(v, axis, pixel);
+        a.Origin = snapOrigin(rangeClampOrigin(a, candidate, newSpan), a.Scale);
+    }
+    return true;
+}
+
+bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast) {
+    if (!graphAxisUsed(axis))
+        return false;
+    GraphAxis& a = v.Axes[size_t(axis)];
+    const qint64 delta = qint64(pixelDelta) * (fast ? 5 : 1) * a.Scale;
+    const qint64 origin =
+        snapOrigin(panClampOrigin(a, baseOrigin + delta, visibleSpan(v, axis)), a.Scale);
+    const bool changed = origin != a.Origin;
+    a.Origin = origin;
+    return changed;
+}
+
+void centreView(GraphView& v, int overviewX) {
+    if (v.PlotWidth <= 0)
+        return;
+    GraphAxis& a = v.timeAxis();
+    const qint64 t = RoundHalfAway((long double)overviewX / v.PlotWidth * v.PlotLength);
+    const qint64 span = v.visibleTimeSpan();
+    a.Origin = snapOrigin(rangeClampOrigin(a, t - span / 2, span), a.Scale);
+}
+
+void autoScaleAxis(GraphView& v, int channel, qint64 lowest, qint64 highest) {
+    const int axis = axisOfChannel(channel);
+    if (!plotChannelDrawn(channel) || v.plotAreaHeight() <= 0)
+        return;
+    GraphAxis& a = v.Axes[size_t(axis)];
+    const qint64 pixels = v.plotAreaHeight();
+    a.Scale = 1;
+    while (pixels * a.Scale < highest - lowest && a.Scale < MaxScale)
+        a.Scale *= 2;
+    const qint64 span = pixels * a.Scale;
+    const qint64 excess = span + lowest - highest;
+    qint64 origin = lowest - excess / 2;
+    if (!centredAxis(axis))
+        origin = rangeClampOrigin(a, origin, span);
+    a.Origin = snapOrigin(origin, a.Scale);
+}
+
+void fitTime(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    a.Scale = 1;
+    while (v.PlotLength / a.Scale > v.plotAreaWidth() && a.Scale < MaxScale)
+        a.Scale *= 2;
+}
+
+void keepViewInPlot(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    const qint64 span = v.visibleTimeSpan();
+    if (a.Origin + span > v.PlotLength)
+        a.Origin = std::max<qint64>(v.PlotLength - span, 0);
+}

@@ -1,0 +1,570 @@
+// The graph window's parts, its document and working file, the selection, the channel check
+// boxes, closing and painting. Mouse, wheel, keys and tools are in TGraphInput.cpp.
+
+#include "graph/TGraph.h"
+
+#include "appearance/SchemeFile.h"
+#include "graph/GraphDrawingArea.h"
+#include "graph/GraphHost.h"
+#include "graph/GraphNames.h"
+#include "graph/GraphPainter.h"
+#include "graph/GraphSlots.h"
+#include "graph/GraphToolIcons.h"
+#include "graph/GraphViewMath.h"
+#include "link/CommonRoutines.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/DisplaySurfaces.h"
+#include "plot/UndoList.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ToolBarHeight = 30;
+constexpr int ChannelPanelWidth = 121;
+constexpr int BottomPanelHeight = 24;
+constexpr int ChannelRowPitch = 18;
+constexpr int ChannelTop = 8;
+
+QColor schemeQColor(quint32 c) {
+    return QColor(colorRed(c), colorGreen(c), colorBlue(c));
+}
+
+// Used when the schemes file has no "Last used for viewing": the delivered dark look.
+TAppearanceScheme fallbackScheme() {
+    TAppearanceScheme s;
+    s.setSchemeName(LastUsedForViewing);
+    s.BackgroundColor = schemeColor(0x10, 0x18, 0x20);
+    s.SelectionColor = schemeColor(0x2A, 0x3B, 0x55);
+    s.RulerLineColor = schemeColor(0x7A, 0x88, 0x99);
+    s.RulerValueColor = schemeColor(0xD0, 0xD8, 0xE0);
+    const quint32 lines[8] = {0x56B4E9, 0xE69F00, 0xF0E442, 0xB0B0B0,
+                              0x2EC4A0, 0xE58FC8, 0xFF5A36, 0x8C96A0};
+    for (int c = 0; c < 8; ++c) {
+        s.LineColor[c] =
+            schemeColor(quint8(lines[c] >> 16), quint8(lines[c] >> 8), quint8(lines[c]));
+        s.LineWidth[c] = 2;
+    }
+    return s;
+}
+
+// Arial's metrics, a little smaller than the desktop's font, so that the panels' texts
+// ("10:23:59:59 ", "State-of-charge") fit their widths.
+QFont panelFont() {
+    QFont font("Arial");
+    font.setPixelSize(11);
+    return font;
+}
+
+QLabel* sunkenPanel(QWidget* parent, int width, const QString& hint) {
+    auto* panel = new QLabel(parent);
+    panel->setFont(panelFont());
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFixedSize(width, 20);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!hint.isEmpty())
+        panel->setToolTip(hint);
+    return panel;
+}
+
+// The legend strip: beside each present channel's check box, a short line in its colour.
+class LegendStrip : public QWidget {
+public:
+    LegendStrip(QWidget* parent, const TGraph& graph) : QWidget(parent), graph(graph) {
+        setFixedSize(20, 140);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const TAppearanceScheme& s = graph.scheme();
+        const QColor background = schemeQColor(s.BackgroundColor);
+        for (int c = 0; c < PlotChannelCount; ++c) {
+            if (!(graph.plotData().Present & channelBit(c)))
+                continue;
+            const int top = ChannelRowPitch * c;
+            p.fillRect(0, top, 20, 13, background);
+            p.setPen(QPen(schemeQColor(s.LineColor[size_t(c)]), 2));
+            p.drawLine(1, top + 6, 19, top + 6);
+        }
+    }
+
+private:
+    const TGraph& graph;
+};
+
+} // namespace
+
+TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
+    : host(host), table(table), tag(tag), slot(slot) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(420, 260);
+    Scheme = fallbackScheme();
+    try {
+        TAppearanceScheme viewing;
+        if (LoadScheme(LastUsedForViewing, viewing, host.schemesFile()))
+            Scheme = viewing;
+    } catch (const DataFileError&) {
+        // No schemes file: the window keeps the delivered look.
+    }
+    area = new GraphDrawingArea(this);
+    area->setBackground(schemeQColor(Scheme.BackgroundColor).rgb());
+    area->onMouseDown = [this](QMouseEvent* e) { DrawingAreaMouseDown(e->position().toPoint()); };
+    area->onMouseMove = [this](QMouseEvent* e) { DrawingAreaMouseMove(e->position().toPoint()); };
+    area->onMouseUp = [this](QMouseEvent*) { DrawingAreaMouseUp(); };
+    area->onWheel = [this](QWheelEvent* e) {
+        const QPoint d = e->angleDelta();
+        // Shift turns the wheel sideways on some systems: either direction pans.
+        const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
+        const bool wasFast = Fast;
+        Fast = Fast || shift;
+        DrawingAreaWheel(e->position().toPoint(), d.y() != 0 ? d.y() : d.x());
+        Fast = wasFast;
+    };
+    // A paint request draws the frame when the area has none yet; the first one after a load
+    // also scales the view to the plot (drawn by the next update cycle).
+    area->onPaintRequest = [this] {
+        DisplaySurfaces* surfaces = this->host.displaySurfaces();
+        if (surfaces && !area->hasPicture()) {
+            try {
+                DrawGraphFrame(*surfaces);
+            } catch (const DisplayError& e) {
+                showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.text());
+            }
+        }
+        if (AutoScalePending)
+            applyPendingAutoScale();
+    };
+    area->onResize = [this] { updateFrameMeasures(); };
+
+    buildToolBar();
+    buildChannelPanel();
+    buildSelectionPanels();
+
+    AutoScrollTimer = new QTimer(this);
+    AutoScrollTimer->setInterval(5);
+    connect(AutoScrollTimer, &QTimer::timeout, this, &TGraph::AutoScrollTimerTimer);
+
+    View.Ticked = 0;
+    View.PlotLeft = 0;
+    updatePasteEnabled();
+    updateSelectionPanels();
+}
+
+TGraph::~TGraph() {
+    AutoScrollTimer->stop();
+    Undo.reset(); // deletes every snapshot
+    if (!workingFile.isEmpty())
+        QFile::remove(workingFile);
+}
+
+// ---- parts ----
+
+void TGraph::buildToolBar() {
+    ToolBar = new QWidget(this);
+    auto* row = new QHBoxLayout(ToolBar);
+    row->setContentsMargins(2, 2, 4, 2);
+    row->setSpacing(0);
+    auto button = [&](GraphToolIcon icon, const char* hint) {
+        auto* b = new QToolButton(ToolBar);
+        b->setIcon(graphToolIcon(icon));
+        b->setIconSize(QSize(16, 16));
+        b->setFixedSize(25, 25);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (hint)
+            b->setToolTip(QString::fromLatin1(hint));
+        b->setProperty("hint", QString::fromLatin1(hint ? hint : "Pointer"));
+        row->addWidget(b);
+        return b;
+    };
+    auto separator = [&] {
+        auto* line = new QFrame(ToolBar);
+        line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+        line->setFixedSize(8, 22);
+        row->addWidget(line);
+    };
+
+    PointerButton = button(GraphToolIcon::Pointer, nullptr);
+    ZoomInButton = button(GraphToolIcon::ZoomIn, "Zoom in");
+    ZoomOutButton = button(GraphToolIcon::ZoomOut, "Zoom out");
+    for (QToolButton* b : {PointerButton, ZoomInButton, ZoomOutButton})
+        b->setCheckable(true);
+    PointerButton->setChecked(true);
+    connect(PointerButton, &QToolButton::clicked, this, [this] { setTool(GraphTool::Pointer); });
+    connect(ZoomInButton, &QToolButton::clicked, this, [this] { setTool(GraphTool::ZoomIn); });
+    connect(ZoomOutButton, &QToolButton::clicked, this, [this] { setTool(GraphTool::ZoomOut); });
+    separator();
+
+    AutoScaleButton = button(GraphToolIcon::AutoScale, "Auto-scale");
+    AutoScaleButton->setFixedSize(37, 25);
+    AutoScaleButton->setPopupMode(QToolButton::MenuButtonPopup);
+    AutoScaleMenu = new QMenu(AutoScaleButton);
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        QAction* item = AutoScaleMenu->addAction(plotChannelName(c));
+        connect(item, &QAction::triggered, this, [this, c] { AutoScale(c); });
+    }
+    AutoScaleMenu->addSeparator();
+    AutoScaleMenu->addAction("All", this, &TGraph::AutoScaleAll);
+    connect(AutoScaleMenu, &QMenu::aboutToShow, this, &TGraph::AutoScaleMenuPopup);
+    AutoScaleButton->setMenu(AutoScaleMenu);
+    connect(AutoScaleButton, &QToolButton::clicked, this,
+            [this] { AutoScale(View.ActiveChannel); });
+    separator();
+
+    CutButton = button(GraphToolIcon::Cut, "Cut");
+    CopyButton = button(GraphToolIcon::Copy, "Copy");
+    PasteButton = button(GraphToolIcon::Paste, "Paste");
+    DeleteButton = button(GraphToolIcon::Delete, "Delete");
+    CropButton = button(GraphToolIcon::Crop, "Trim/Crop");
+    separator();
+    UndoButton = button(GraphToolIcon::Undo, "Undo");
+    RedoButton = button(GraphToolIcon::Redo, "Redo");
+    for (QToolButton* b :
+         {CutButton, CopyButton, PasteButton, DeleteButton, CropButton, UndoButton, RedoButton})
+        b->setEnabled(false);
+    separator();
+    row->addStretch(1);
+
+    PositionPanel = sunkenPanel(ToolBar, 69, QString());
+    ValuePanel = sunkenPanel(ToolBar, 57, QString());
+    row->addWidget(PositionPanel);
+    row->addSpacing(2);
+    row->addWidget(ValuePanel);
+}
+
+void TGraph::buildChannelPanel() {
+    ChannelPanel = new QWidget(this);
+    ChannelPanel->setFont(panelFont());
+    Legend = new LegendStrip(ChannelPanel, *this);
+    Legend->move(2, ChannelTop + 3);
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        auto* box = new QCheckBox(plotChannelName(c), ChannelPanel);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setEnabled(false);
+        box->setGeometry(24, ChannelTop + ChannelRowPitch * c, ChannelPanelWidth - 24, 18);
+        connect(box, &QCheckBox::clicked, this, [this, c] { ChannelBoxClick(c); });
+        boxes[size_t(c)] = box;
+    }
+}
+
+void TGraph::buildSelectionPanels() {
+    BottomPanel = new QWidget(this);
+    const char* hints[3] = {"Selection start", "Selection end", "Selection length"};
+    for (int i = 0; i < 3; ++i)
+        selectionPanels[size_t(i)] = sunkenPanel(BottomPanel, 69, QString::fromLatin1(hints[i]));
+}
+
+void TGraph::resizeEvent(QResizeEvent*) {
+    layoutParts();
+}
+
+void TGraph::layoutParts() {
+    const int w = width();
+    const int h = height();
+    ToolBar->setGeometry(0, 0, w, ToolBarHeight);
+    ChannelPanel->setGeometry(w - ChannelPanelWidth, ToolBarHeight, ChannelPanelWidth,
+                              h - ToolBarHeight);
+    const int areaWidth = std::max(0, w - ChannelPanelWidth);
+    BottomPanel->setGeometry(0, h - BottomPanelHeight, areaWidth, BottomPanelHeight);
+    area->setGeometry(0, ToolBarHeight, areaWidth,
+                      std::max(0, h - ToolBarHeight - BottomPanelHeight));
+    // Left edges 214, 142 and 70 pixels left of the drawing area's right edge.
+    const int offsets[3] = {214, 142, 70};
+    for (int i = 0; i < 3; ++i)
+        selectionPanels[size_t(i)]->move(areaWidth - offsets[i], 2);
+    updateFrameMeasures();
+}
+
+void TGraph::updateFrameMeasures() {
+    View.PlotWidth = plotWidthFor(area->width());
+    View.PlotHeight = plotHeightFor(area->height());
+    redraw();
+}
+
+// ---- document ----
+
+void TGraph::SetDocumentName(const QString& name) {
+    documentName = name;
+    updateCaption();
+    host.setWindowListEntry(graphWindowListName(name), tag);
+}
+
+void TGraph::SetModified(bool flag) {
+    modified = flag;
+    updateCaption();
+}
+
+void TGraph::updateCaption() {
+    const QString caption = documentFilePart(documentName) + (modified ? " *" : "");
+    setWindowTitle(caption);
+    if (frame)
+        frame->setWindowTitle(caption);
+}
+
+bool TGraph::SetWorkingFile(const QString& file, QString* error) {
+    workingFile = file;
+    Undo = std::make_unique<PlotUndoList>(host.temporaryFolder(), workingFile);
+    if (!LoadGraphPlotData(workingFile, Data)) {
+        if (error)
+            *error = QFileInfo::exists(workingFile)
+                         ? "The working copy '" + workingFile + "' cannot be read."
+                         : "The working copy '" + workingFile + "' is missing.";
+        return false;
+    }
+    View.Present = Data.Present;
+    setPlotLength(View, Data.PlotLength);
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        const bool present = Data.Present & channelBit(c);
+        boxes[size_t(c)]->setEnabled(present);
+        boxes[size_t(c)]->setChecked(false);
+    }
+    View.Ticked = 0;
+    // Ticked in code order, as if clicked: the highest present channel ends up active.
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        if (Data.Present & channelBit(c)) {
+            boxes[size_t(c)]->setChecked(true);
+            ChannelBoxClick(c);
+        }
+    }
+    Legend->update();
+    updateSelectionPanels();
+    redraw();
+    return true;
+}
+
+bool TGraph::CloseQuery() {
+    if (!QFileInfo(documentName).isFile() || modified) {
+        switch (showMessageBox(MsgIcon::Question, MsgButtons::YesNoCancel,
+                               "Do you want to save changes to " + documentFilePart(documentName) +
+                                   "?")) {
+        case MsgResult::Yes:
+            return host.saveGraphAs(*this);
+        case MsgResult::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void TGraph::closeEvent(QCloseEvent* event) {
+    if (!closed) {
+        if (!CloseQuery()) {
+            event->ignore();
+            return;
+        }
+        closed = true;
+        stopAutoScroll();
+        table.ReleaseGraphSlot(this);
+        host.removeFromWindowList(tag);
+    }
+    event->accept();
+}
+
+// ---- view ----
+
+void TGraph::setScheme(const TAppearanceScheme& scheme) {
+    Scheme = scheme;
+    area->setBackground(schemeQColor(Scheme.BackgroundColor).rgb());
+    Legend->update();
+    redraw();
+}
+
+void TGraph::setAxis(int axis, qint64 origin, qint32 scale) {
+    if (axis < 0 || axis >= GraphAxisCount || !graphAxisUsed(axis))
+        return;
+    qint32 power = 1;
+    while (power <= std::max<qint32>(scale, 1) / 2)
+        power *= 2;
+    View.Axes[size_t(axis)].Origin = origin;
+    View.Axes[size_t(axis)].Scale = power;
+    redraw();
+}
+
+void TGraph::setShownChannels(ChannelMask mask) {
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        QCheckBox* box = boxes[size_t(c)];
+        const bool wanted = (mask & channelBit(c)) && box->isEnabled();
+        if (box->isChecked() != wanted) {
+            box->setChecked(wanted);
+            ChannelBoxClick(c);
+        }
+    }
+}
+
+void TGraph::ChannelBoxClick(int channel) {
+    setFocus();
+    ChannelMask ticked = 0;
+    for (int c = 0; c < PlotChannelCount; ++c)
+        if (boxes[size_t(c)]->isChecked())
+            ticked |= channelBit(c);
+    if (ticked == 0) {
+        boxes[size_t(channel)]->setChecked(true);
+        ticked = channelBit(channel);
+    }
+    View.Ticked = ticked;
+    View.PlotLeft = plotLeftFor(tickedChannelCount(ticked));
+    if (channel == View.ActiveChannel) {
+        int next = -1;
+        for (int c = channel; c < PlotChannelCount && next < 0; ++c)
+            if (ticked & channelBit(c))
+                next = c;
+        for (int c = channel - 1; c >= 0 && next < 0; --c)
+            if (ticked & channelBit(c))
+                next = c;
+        if (next >= 0)
+            View.ActiveChannel = next;
+    } else if (ticked & channelBit(channel)) {
+        View.ActiveChannel = channel;
+    }
+    redraw();
+}
+
+// ---- selection ----
+
+void TGraph::SetSelectionStart(qint32 time) {
+    const qint32 t = qint32(std::clamp<qint64>(time, -1, View.PlotLength));
+    if (t != View.SelectionStart) {
+        if (t == View.SelectionEnd) {
+            View.SelectionStart = -1;
+            SetSelectionEnd(-1);
+        } else {
+            View.SelectionStart = t;
+        }
+    }
+    updateSelectionPanels();
+    redraw();
+}
+
+void TGraph::SetSelectionEnd(qint32 time) {
+    const qint32 t = qint32(std::clamp<qint64>(time, -1, View.PlotLength));
+    if (t != View.SelectionEnd) {
+        if (t == View.SelectionStart || View.SelectionStart == -1) {
+            View.SelectionEnd = -1;
+            SetSelectionStart(-1);
+        } else {
+            View.SelectionEnd = t;
+        }
+    }
+    updateSelectionPanels();
+    redraw();
+}
+
+void TGraph::SelectAll() {
+    SetSelectionStart(0);
+    SetSelectionEnd(View.PlotLength);
+    redraw();
+}
+
+// The panels show the ends and, while both are set, the length; Cut, Copy, Delete and Crop
+// need a selection, and Cut and Delete one that leaves something of the plot.
+void TGraph::updateSelectionPanels() {
+    const qint32 start = View.SelectionStart;
+    const qint32 end = View.SelectionEnd;
+    auto text = [](qint64 seconds) { return FormatElapsed(int(seconds)) + ' '; };
+    selectionPanels[0]->setText(start >= 0 ? text(start) : QString());
+    selectionPanels[1]->setText(end >= 0 ? text(end) : QString());
+    selectionPanels[2]->setText(start >= 0 && end >= 0 ? text(qint64(end) - start) : QString());
+    const bool selection = View.hasSelection();
+    const bool wholePlot = selection && qint64(end) - start == View.PlotLength;
+    CopyButton->setEnabled(selection);
+    CropButton->setEnabled(selection);
+    CutButton->setEnabled(selection && !wholePlot);
+    DeleteButton->setEnabled(selection && !wholePlot);
+}
+
+QToolButton* TGraph::toolButton(const char* hint) const {
+    for (QToolButton* b : ToolBar->findChildren<QToolButton*>())
+        if (b->property("hint").toString() == QLatin1String(hint))
+            return b;
+    return nullptr;
+}
+
+bool TGraph::pasteEnabled() const {
+    return PasteButton->isEnabled();
+}
+
+void TGraph::updatePasteEnabled() {
+    PasteButton->setEnabled(
+        QFileInfo::exists(QDir(host.temporaryFolder()).filePath("Clipboard.tmp")));
+    UndoButton->setEnabled(Undo && Undo->canUndo());
+    RedoButton->setEnabled(Undo && Undo->canRedo());
+}
+
+// ---- scaling ----
+
+void TGraph::AutoScale(int channel) {
+    if (!plotChannelDrawn(channel) || !(View.Ticked & channelBit(channel)))
+        return;
+    const TGraphLine* line = Data.line(channel);
+    const GraphLinePyramid* pyramid = Data.pyramid(channel);
+    if (!line || !pyramid || line->Count() == 0)
+        return;
+    const GraphLinePyramid::Extremes e = pyramid->Range(*line, 0, line->Count());
+    autoScaleAxis(View, channel, e.Low, e.High);
+    redraw();
+}
+
+void TGraph::AutoScaleAll() {
+    for (int c = 0; c < PlotChannelCount; ++c)
+        AutoScale(c);
+}
+
+void TGraph::applyPendingAutoScale() {
+    AutoScaleAll();
+    fitTime(View);
+    AutoScalePending = false;
+    redraw();
+}
+
+void TGraph::AutoScaleMenuPopup() {
+    const QList<QAction*> items = AutoScaleMenu->actions();
+    for (int c = 0; c < PlotChannelCount; ++c)
+        items[c]->setEnabled(View.Ticked & channelBit(c));
+}
+
+// ---- painting ----
+
+void TGraph::DrawGraphFrame(DisplaySurfaces& surfaces) {
+    NeedsRedraw = false;
+    if (!graphDrawable(area->width(), area->height()))
+        return;
+    // The clipper is bound to this window only while it is drawn, so it never outlives it.
+    struct ClipperBinding {
+        SurfaceClipper& clipper;
+        SurfaceWindow* previous;
+        ~ClipperBinding() { clipper.setWindow(previous); }
+    } binding{surfaces.Clipper, surfaces.Clipper.window()};
+    try {
+        surfaces.Clipper.setWindow(area);
+        const QRect frameRect(0, 0, View.PlotWidth, View.PlotHeight);
+        // A window larger than the screen the buffer was made for (a second monitor) would
+        // be painted in part only: the buffer grows to the frame.
+        const QSize buffer = surfaces.BackBuffer.size();
+        if (buffer.width() < frameRect.width() || buffer.height() < frameRect.height())
+            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(frameRect.size()));
+        {
+            QPainter p(&surfaces.BackBuffer.deviceContext());
+            p.setClipRect(frameRect);
+            GraphPainter(View, Data, Scheme).DrawGraphFrame(p);
+        }
+        surfaces.PrimarySurface.blt(QPoint(GraphFrameMargin, GraphFrameMargin), surfaces.BackBuffer,
+                                    frameRect);
+    } catch (const DisplayError& e) {
+        if (e.code() != DisplayError::SurfaceLost)
+            throw;
+    }
+}

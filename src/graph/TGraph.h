@@ -1,0 +1,196 @@
+#pragma once
+// TGraph, the graph window: an MDI child showing one plot. A tool bar across the top (tools,
+// auto-scale, the edit buttons, the position and value panels), the channel panel on the
+// right (legend strip and one check box per channel), the selection panels at the bottom and
+// the drawing area, in which the plot frame is painted by the main window's update cycle.
+// The window owns its plot's working file, point data and undo snapshots.
+
+#include "appearance/AppearanceScheme.h"
+#include "graph/GraphAxis.h"
+#include "graph/GraphPlotData.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class GraphDrawingArea;
+class GraphHost;
+class GraphSlots;
+class PlotUndoList;
+class QCheckBox;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolButton;
+class DisplaySurfaces;
+
+enum class GraphTool { Pointer, ZoomIn, ZoomOut };
+
+class TGraph : public QWidget {
+    Q_OBJECT
+public:
+    TGraph(GraphHost& host, GraphSlots& table, int tag, int slot);
+    ~TGraph() override; // Destroy: the working file and every undo snapshot are deleted
+
+    int Tag() const { return tag; }
+    int Slot() const { return slot; }
+    QMdiSubWindow* subWindow() const { return frame; }
+    void setSubWindow(QMdiSubWindow* subWindow) { frame = subWindow; }
+
+    // ---- document ----
+    const QString& DocumentName() const { return documentName; }
+    // Sets the name, the caption (its file part) and the window list entry.
+    void SetDocumentName(const QString& name);
+    bool Modified() const { return modified; }
+    // The caption gains " *" while modified.
+    void SetModified(bool flag);
+    const QString& WorkingFile() const { return workingFile; }
+    // Takes over the working file and loads it: channels scanned (present ones enabled and
+    // ticked in code order), point lists loaded, PlotLength set. False, with the reason, when
+    // it cannot be read.
+    bool SetWorkingFile(const QString& file, QString* error = nullptr);
+    qint32 PlotLength() const { return View.PlotLength; }
+
+    // The close query: asks to save an unsaved or modified plot; false when the user cancels
+    // (or Save As did not save).
+    bool CloseQuery();
+
+    // ---- view ----
+    const GraphView& view() const { return View; }
+    const GraphPlotData& plotData() const { return Data; }
+    const TAppearanceScheme& scheme() const { return Scheme; }
+    // A new viewing scheme: colours of the frame, the window and the legend.
+    void setScheme(const TAppearanceScheme& scheme);
+    // Origin and scale of an axis as the configuration restores them (scale at least 1,
+    // rounded down to a power of two).
+    void setAxis(int axis, qint64 origin, qint32 scale);
+    // The ticked channels (among the present ones; at least one stays ticked).
+    void setShownChannels(ChannelMask mask);
+    ChannelMask shownChannels() const { return View.Ticked; }
+
+    void SetSelectionStart(qint32 time);
+    void SetSelectionEnd(qint32 time);
+    qint32 SelectionStart() const { return View.SelectionStart; }
+    qint32 SelectionEnd() const { return View.SelectionEnd; }
+    void SelectAll();
+
+    int ActiveChannel() const { return View.ActiveChannel; }
+    GraphTool tool() const { return Tool; }
+    void setTool(GraphTool tool);
+
+    // Set by every change of the view; the update cycle redraws and clears it.
+    bool NeedsRedraw = false;
+    // Set when a plot has just been loaded: the first paint auto-scales and fits the time.
+    bool AutoScalePending = false;
+    // The first paint's re-scaling: every ticked drawn channel auto-scaled, time fitted.
+    void applyPendingAutoScale();
+
+    // Paints the frame into the back buffer and copies it to the drawing area. Nothing while
+    // the drawing area is 22 pixels or less either way; a lost surface skips the frame; other
+    // display errors are thrown.
+    void DrawGraphFrame(DisplaySurfaces& surfaces);
+
+    // ---- view commands ----
+    void ZoomIn(int axis, int pixel);
+    void ZoomOut(int axis, int pixel);
+    void AutoScale(int channel); // a drawn, ticked channel
+    void AutoScaleAll();
+
+    // ---- edit buttons' states (the commands themselves are not here) ----
+    QToolButton* toolButton(const char* hint) const;
+    bool pasteEnabled() const;
+    // Tests whether the clipboard file exists and enables Paste accordingly.
+    void updatePasteEnabled();
+
+    // ---- parts, for the main window and tests ----
+    GraphDrawingArea* drawingArea() const { return area; }
+    QCheckBox* channelBox(int channel) const { return boxes[size_t(channel)]; }
+    QLabel* positionPanel() const { return PositionPanel; }
+    QLabel* valuePanel() const { return ValuePanel; }
+    QLabel* selectionPanel(int index) const { return selectionPanels[size_t(index)]; }
+    QMenu* autoScaleMenu() const { return AutoScaleMenu; }
+    bool autoScrolling() const;
+
+    // Input as the drawing area hands it over, in drawing area coordinates.
+    void DrawingAreaMouseDown(QPoint at);
+    void DrawingAreaMouseMove(QPoint at);
+    void DrawingAreaMouseUp();
+    void DrawingAreaWheel(QPoint at, int delta);
+    void AutoScrollTimerTimer();
+    // Fast panning while Shift is held.
+    bool Fast = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildChannelPanel();
+    void buildSelectionPanels();
+    void layoutParts();
+    void updateCaption();
+    void updateSelectionPanels();
+    void ChannelBoxClick(int channel);
+    void AutoScaleMenuPopup();
+    void redraw() { NeedsRedraw = true; }
+    void updateFrameMeasures();
+    void showPointerValues(QPoint plotPoint);
+    void pan(int region, qint64 baseOrigin, int pixelDelta);
+    void stopAutoScroll();
+    QPoint toPlot(QPoint areaPoint) const;
+
+    GraphHost& host;
+    GraphSlots& table;
+    int tag;
+    int slot;
+    QMdiSubWindow* frame = nullptr;
+    QString documentName;
+    QString workingFile;
+    bool modified = false;
+    bool closed = false;
+
+    GraphView View;
+    GraphPlotData Data;
+    TAppearanceScheme Scheme;
+    std::unique_ptr<PlotUndoList> Undo;
+    GraphTool Tool = GraphTool::Pointer;
+
+    // Drag state.
+    bool dragging = false;
+    QPoint downPoint;      // plot coordinates
+    int downRegion = -1;   // GraphRegion at mouse-down
+    qint64 downOrigin = 0; // the dragged axis's origin at mouse-down
+    qint64 selectionAnchor = 0;
+    bool overSelectionStart = false;
+    bool overSelectionEnd = false;
+    QPoint lastPoint; // plot coordinates of the last mouse position
+    QTimer* AutoScrollTimer = nullptr;
+
+    // Parts.
+    QWidget* ToolBar = nullptr;
+    QToolButton* PointerButton = nullptr;
+    QToolButton* ZoomInButton = nullptr;
+    QToolButton* ZoomOutButton = nullptr;
+    QToolButton* AutoScaleButton = nullptr;
+    QMenu* AutoScaleMenu = nullptr;
+    QToolButton* CutButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* DeleteButton = nullptr;
+    QToolButton* CropButton = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QToolButton* RedoButton = nullptr;
+    QLabel* PositionPanel = nullptr;
+    QLabel* ValuePanel = nullptr;
+    QWidget* ChannelPanel = nullptr;
+    QWidget* Legend = nullptr;
+    std::array<QCheckBox*, PlotChannelCount> boxes{};
+    QWidget* BottomPanel = nullptr;
+    std::array<QLabel*, 3> selectionPanels{}; // start, end, length
+    GraphDrawingArea* area = nullptr;
+};

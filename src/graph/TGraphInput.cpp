@@ -1,0 +1,257 @@
+// The graph window's input: tools, mouse, wheel, keys, the auto-scroll of a selection being
+// dragged, zooming and panning, and the pointer's position and value panels.
+
+#include "graph/GraphCursors.h"
+#include "graph/GraphDrawingArea.h"
+#include "graph/GraphRegion.h"
+#include "graph/GraphViewMath.h"
+#include "graph/TGraph.h"
+#include "link/CommonRoutines.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+// The active channel's value as the value panel shows it; empty for the channels without an
+// axis (the panel is then left as it was).
+QString valuePanelText(int channel, qint64 value) {
+    switch (channel) {
+    case ChVoltage:
+        return FormatFixed64(value, 2) + " V ";
+    case ChCurrent:
+        return FormatFixed64(value, 1) + " A ";
+    case ChAmphours:
+        return FormatFixed64(value, 1) + " Ah ";
+    case ChStateOfCharge:
+        return FormatFixed64(value, 1) + " % ";
+    case ChTimeToGo:
+        return FormatClock(int(MinutesToClock(value))) + ' ';
+    case ChTemperature:
+        return QString::number(RoundHalfAway(static_cast<long double>(value) / 10)) +
+               QString::fromUtf8(".0 °C ");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void TGraph::setTool(GraphTool tool) {
+    Tool = tool;
+    PointerButton->setChecked(tool == GraphTool::Pointer);
+    ZoomInButton->setChecked(tool == GraphTool::ZoomIn);
+    ZoomOutButton->setChecked(tool == GraphTool::ZoomOut);
+    switch (tool) {
+    case GraphTool::Pointer:
+        area->unsetCursor();
+        break;
+    case GraphTool::ZoomIn:
+        area->setCursor(graphCursor(GraphCursor::ZoomIn));
+        break;
+    case GraphTool::ZoomOut:
+        area->setCursor(graphCursor(GraphCursor::ZoomOut));
+        break;
+    }
+}
+
+QPoint TGraph::toPlot(QPoint areaPoint) const {
+    return areaPoint - QPoint(GraphFrameMargin, GraphFrameMargin);
+}
+
+bool TGraph::autoScrolling() const {
+    return AutoScrollTimer->isActive();
+}
+
+void TGraph::ZoomIn(int axis, int pixel) {
+    if (zoomAxisIn(View, axis, pixel))
+        redraw();
+}
+
+void TGraph::ZoomOut(int axis, int pixel) {
+    if (zoomAxisOut(View, axis, pixel))
+        redraw();
+}
+
+// Regions 0..7 name their axis (0 the time ruler, 1..7 the value rulers); the others do not pan.
+void TGraph::pan(int region, qint64 baseOrigin, int pixelDelta) {
+    if (region < RegionTimeRuler || region > 7 || !graphAxisUsed(region))
+        return;
+    if (panAxis(View, region, baseOrigin, pixelDelta, Fast))
+        redraw();
+}
+
+void TGraph::DrawingAreaMouseDown(QPoint at) {
+    setFocus();
+    const QPoint p = toPlot(at);
+    const int region = graphRegionAt(View, p.x(), p.y());
+    downPoint = p;
+    lastPoint = p;
+    if (isValueRulerRegion(region)) {
+        View.ActiveChannel = region - 1;
+        redraw();
+    }
+    if (Tool != GraphTool::Pointer) {
+        const bool in = Tool == GraphTool::ZoomIn;
+        if (region == RegionTimeRuler || region == RegionPlotArea)
+            in ? ZoomIn(TimeAxis, p.x()) : ZoomOut(TimeAxis, p.x());
+        else if (isValueRulerRegion(region))
+            in ? ZoomIn(region, p.y()) : ZoomOut(region, p.y());
+        return;
+    }
+    dragging = true;
+    downRegion = region;
+    switch (region) {
+    case RegionNone:
+        dragging = false;
+        break;
+    case RegionOverviewBar:
+        centreView(View, p.x());
+        redraw();
+        break;
+    case RegionPlotArea:
+        selectionAnchor = overSelectionStart ? View.SelectionEnd
+                          : overSelectionEnd ? View.SelectionStart
+                                             : xToTime(View, p.x());
+        dragging = false;
+        AutoScrollTimer->start();
+        break;
+    default: // the time ruler and the value rulers
+        downOrigin = View.Axes[size_t(region)].Origin;
+        break;
+    }
+}
+
+void TGraph::DrawingAreaMouseMove(QPoint at) {
+    const QPoint p = toPlot(at);
+    lastPoint = p;
+    const int region = graphRegionAt(View, p.x(), p.y());
+    if (region == RegionPlotArea) {
+        showPointerValues(p);
+        if (Tool == GraphTool::Pointer) {
+            const qint64 t = xToTime(View, p.x());
+            const qint64 near = 5 * qint64(View.timeAxis().Scale);
+            overSelectionStart =
+                View.SelectionStart != -1 && std::llabs(t - View.SelectionStart) < near;
+            overSelectionEnd = !overSelectionStart && View.SelectionEnd != -1 &&
+                               std::llabs(t - View.SelectionEnd) < near;
+            if (overSelectionStart || overSelectionEnd)
+                area->setCursor(graphCursor(GraphCursor::ExtendSelection));
+            else
+                area->unsetCursor();
+        }
+    } else if (Tool == GraphTool::Pointer) {
+        overSelectionStart = overSelectionEnd = false;
+        area->unsetCursor();
+    }
+    if (dragging) {
+        if (downRegion == RegionOverviewBar) {
+            centreView(View, p.x());
+            redraw();
+        } else if (downRegion == RegionTimeRuler) {
+            pan(downRegion, downOrigin, downPoint.x() - p.x());
+        } else {
+            pan(downRegion, downOrigin, p.y() - downPoint.y());
+        }
+    }
+}
+
+void TGraph::showPointerValues(QPoint p) {
+    PositionPanel->setText(FormatElapsed(int(xToTime(View, p.x()))) + ' ');
+    const int channel = View.ActiveChannel;
+    if (!plotChannelDrawn(channel))
+        return;
+    ValuePanel->setText(valuePanelText(channel, yToValue(View, channel, p.y())));
+}
+
+void TGraph::DrawingAreaMouseUp() {
+    dragging = false;
+    stopAutoScroll();
+}
+
+void TGraph::stopAutoScroll() {
+    AutoScrollTimer->stop();
+}
+
+void TGraph::DrawingAreaWheel(QPoint at, int delta) {
+    const QPoint p = toPlot(at);
+    const int region = graphRegionAt(View, p.x(), p.y());
+    if (region < RegionTimeRuler || region > 7)
+        return;
+    pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta));
+}
+
+// While a selection is dragged: a pointer left or right of the plot area scrolls the view
+// by up to 50 pixels' worth of time per tick, and the selection runs from the anchor to the
+// time under the pointer.
+void TGraph::AutoScrollTimerTimer() {
+    GraphAxis& time = View.timeAxis();
+    const qint64 span = View.visibleTimeSpan();
+    qint64 t = xToTime(View, lastPoint.x());
+    const qint64 step = 50 * qint64(time.Scale);
+    if (t < time.Origin) {
+        const qint64 delta = std::clamp<qint64>(t - time.Origin, -step, -1);
+        time.Origin = rangeClampOrigin(time, time.Origin + delta, span);
+    } else if (t >= time.Origin + span) {
+        const qint64 delta = std::clamp<qint64>(t - time.Origin - span, 0, step);
+        time.Origin = rangeClampOrigin(time, time.Origin + delta, span);
+    }
+    t = std::clamp<qint64>(t, time.Origin, time.Origin + span);
+    const qint64 anchor = selectionAnchor;
+    SetSelectionStart(
+        qint32(std::clamp<qint64>(std::min(t, anchor), -1, std::numeric_limits<qint32>::max())));
+    SetSelectionEnd(
+        qint32(std::clamp<qint64>(std::max(t, anchor), -1, std::numeric_limits<qint32>::max())));
+    redraw();
+}
+
+void TGraph::keyPressEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        Fast = true;
+        break;
+    case Qt::Key_I:
+        if (Tool != GraphTool::ZoomIn)
+            setTool(GraphTool::ZoomIn);
+        break;
+    case Qt::Key_O:
+        if (Tool != GraphTool::ZoomOut)
+            setTool(GraphTool::ZoomOut);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TGraph::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        Fast = false;
+        break;
+    case Qt::Key_I:
+        if (Tool == GraphTool::ZoomIn)
+            setTool(GraphTool::Pointer);
+        break;
+    case Qt::Key_O:
+        if (Tool == GraphTool::ZoomOut)
+            setTool(GraphTool::Pointer);
+        break;
+    default:
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+}

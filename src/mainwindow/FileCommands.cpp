@@ -1,0 +1,204 @@
+#include "mainwindow/FileCommands.h"
+
+#include "graph/GraphNames.h"
+#include "graph/GraphSlots.h"
+#include "graph/TGraph.h"
+#include "platform/MessageBox.h"
+#include "plot/PlotFileCopy.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+const char* const emptyGraph = "You cannot save an empty graph!";
+const char* const noWorkingFile = "Error saving the file (No temporary file available)!";
+// On Linux "*" is the pattern that matches every file ("*.*" would want a dot in the name).
+const char* const openFilter = "ZEPLink Plot File (*.zpf);;All files (*)";
+const char* const saveFilter = "ZEPLink Plot Files (*.zpf);;All files (*)";
+
+QString cutFirstDirectory(QString dir) {
+    const bool root = dir.startsWith('/');
+    if (root)
+        dir.remove(0, 1);
+    if (dir.startsWith(".../"))
+        dir.remove(0, 4);
+    const qsizetype slash = dir.indexOf('/');
+    dir = slash < 0 ? QString() : ".../" + dir.mid(slash + 1);
+    return root ? '/' + dir : dir;
+}
+
+QStringList openDialog(QWidget* owner, const QString& folder) {
+    QFileDialog dialog(owner);
+    dialog.setDirectory(folder);
+    dialog.setNameFilter(openFilter);
+    dialog.setDefaultSuffix("zpf");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+QString saveDialog(QWidget* owner, const QString& folder) {
+    QFileDialog dialog(owner, "Save As");
+    dialog.setDirectory(folder);
+    dialog.selectFile(QString());
+    dialog.setNameFilter(saveFilter);
+    dialog.setDefaultSuffix("zpf");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
+    dialog.setSizeGripEnabled(true);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace
+
+QString minimizeName(const QString& path, const QFontMetrics& metrics, int maxWidth) {
+    const qsizetype slash = path.lastIndexOf('/');
+    QString dir = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    QString result = path;
+    while (!dir.isEmpty() && metrics.horizontalAdvance(result) > maxWidth) {
+        if (dir == "/.../")
+            dir = ".../";
+        else if (dir == ".../")
+            dir.clear();
+        else
+            dir = cutFirstDirectory(dir);
+        result = dir + name;
+    }
+    return result;
+}
+
+FileCommands::FileCommands(QMenu* fileMenu, Context context, std::function<void()> exit)
+    : QObject(fileMenu), File1(fileMenu), ctx(context) {
+    chooseOpen = [this](const QString& folder) { return openDialog(ctx.owner, folder); };
+    chooseSave = [this](const QString& folder) { return saveDialog(ctx.owner, folder); };
+
+    Open1 = File1->addAction("&Open...", this, &FileCommands::Open1Click);
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Close1 = File1->addAction("&Close", this, &FileCommands::Close1Click);
+    File1->addSeparator();
+    Save1 = File1->addAction("&Save", this, &FileCommands::Save1Click);
+    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1 = File1->addAction("Save &As...", this, &FileCommands::SaveAs1Click);
+    RecentSeparator = File1->addSeparator();
+    Exit1 = File1->addAction("E&xit", this, std::move(exit));
+    Save1->setEnabled(false);
+    SaveAs1->setEnabled(false);
+    File1->setToolTipsVisible(true);
+    connect(File1, &QMenu::aboutToShow, this, &FileCommands::File1Click);
+}
+
+void FileCommands::File1Click() {
+    Save1->setEnabled(false);
+    SaveAs1->setEnabled(false);
+    if (TGraph* graph = ctx.graphs->activeGraph()) {
+        SaveAs1->setEnabled(true);
+        Save1->setEnabled(graph->Modified());
+    }
+
+    for (QAction* item : recentItems) {
+        File1->removeAction(item);
+        item->deleteLater();
+    }
+    recentItems.clear();
+    const QFontMetrics metrics(File1->font());
+    for (int i = 0; i < ctx.recentFiles->size(); ++i) {
+        const QString& path = ctx.recentFiles->at(i);
+        auto* item =
+            new QAction(QString("&%1 %2").arg(i + 1).arg(minimizeName(path, metrics, 200)), File1);
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i] { RecentFileClick(i); });
+        File1->insertAction(Exit1, item);
+        recentItems << item;
+    }
+    if (!recentItems.isEmpty()) {
+        auto* separator = new QAction(File1);
+        separator->setSeparator(true);
+        File1->insertAction(Exit1, separator);
+        recentItems << separator;
+    }
+}
+
+void FileCommands::RecentFileClick(int index) {
+    const QString path = ctx.recentFiles->value(index);
+    if (path.isEmpty())
+        return;
+    ctx.graphs->OpenPlotFile(path);
+    AddRecentFile(*ctx.recentFiles, path);
+}
+
+void FileCommands::Open1Click() {
+    const QStringList files = chooseOpen(*ctx.graphPath);
+    for (const QString& file : files) {
+        ctx.graphs->OpenPlotFile(file);
+        AddRecentFile(*ctx.recentFiles, file);
+    }
+}
+
+void FileCommands::Close1Click() {
+    if (TGraph* graph = ctx.graphs->activeGraph())
+        graph->subWindow()->close();
+}
+
+void FileCommands::Save1Click() {
+    TGraph* graph = ctx.graphs->activeGraph();
+    if (!graph)
+        return;
+    // A recording that was never saved has no file yet: Save asks for one.
+    if (QFileInfo(graph->DocumentName()).isRelative()) {
+        SaveAs(*graph);
+        return;
+    }
+    if (graph->PlotLength() == 0) {
+        showMessageBox(MsgIcon::Information, MsgButtons::Ok, emptyGraph);
+        return;
+    }
+    if (!QFileInfo::exists(graph->WorkingFile())) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, noWorkingFile);
+        return;
+    }
+    if (saveTo(*graph, graph->DocumentName()))
+        graph->SetModified(false);
+}
+
+void FileCommands::SaveAs1Click() {
+    if (TGraph* graph = ctx.graphs->activeGraph())
+        SaveAs(*graph);
+}
+
+bool FileCommands::SaveAs(TGraph& graph) {
+    const QString fileName = chooseSave(*ctx.graphPath);
+    if (fileName.isEmpty())
+        return false;
+    if (graph.PlotLength() == 0) {
+        showMessageBox(MsgIcon::Information, MsgButtons::Ok, emptyGraph);
+        return false;
+    }
+    if (!QFileInfo::exists(graph.WorkingFile())) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, noWorkingFile);
+        return false;
+    }
+    if (!saveTo(graph, fileName))
+        return false;
+    graph.SetDocumentName(QFileInfo(fileName).absoluteFilePath());
+    graph.SetModified(false);
+    return true;
+}
+
+// The document is the user's file: written beside its place, forced to disk and renamed over
+// it, so a crash or a full disk leaves the old file whole. A failure says so.
+bool FileCommands::saveTo(TGraph& graph, const QString& fileName) {
+    QString error;
+    if (copyPlotFile(graph.WorkingFile(), fileName, &error, true))
+        return true;
+    showMessageBox(MsgIcon::Error, MsgButtons::Ok, "Error saving the file (" + error + ")!");
+    return false;
+}

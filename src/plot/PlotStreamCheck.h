@@ -1,0 +1,16 @@
+#pragma once
+// The rules an edit relies on: the first record (of a channel 0..7) is at time 0 and times
+// never go backwards or below 0 (a time of 2^31 s or more reads as negative). A stream that
+// breaks them (a flipped byte, random data) would be cut down to nothing by an edit, so the
+// edit commands and the graph window's opening of a file check it first. Records with a
+// channel above 7 are skipped here as everywhere else.
+
+#include <QString>
+
+class QIODevice;
+
+// Empty when the stream keeps the rules; otherwise a one-line message naming the file (name)
+// and the first record that breaks them (counted from 1, with its byte offset), or the
+// cause of a failed read.
+QString checkEditablePlot(QIODevice& device, const QString& name);
+QString checkEditablePlot(const QString& path);

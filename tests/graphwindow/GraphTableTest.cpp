@@ -1,0 +1,296 @@
+#include "../mainwindow/MainFixture.h"
+#include "GraphFixture.h"
+#include "graph/GraphNames.h"
+#include "mainwindow/FileCommands.h"
+#include "platform/InstanceChannel.h"
+#include "platform/SingleInstance.h"
+#include "readings/ReadingWindows.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+
+namespace {
+
+// ---- the table on its own ----
+
+class GraphTable : public GraphFixture {
+protected:
+    // A recording's window: a working file of its own under the next "GraphN" name.
+    TGraph* record() {
+        const QString working = NewWorkingFileName(host.temporaryFolder());
+        EXPECT_TRUE(writePlot(working, {rec(0, ChVoltage, 1200), rec(60, ChVoltage, 1210)}));
+        return graphs.OpenGraphWindow(graphs.NewDocumentName(), working);
+    }
+    void close(TGraph* g) {
+        g->SetModified(false);
+        boxes.answer(MsgResult::No); // a recording is not saved
+        g->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(GraphTable, RecordingsAreNamedAfterTheWindowsOpenAndCloseOnlyTheirOwnSlot) {
+    TGraph* first = record();
+    TGraph* second = record();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->DocumentName(), "Graph1");
+    EXPECT_EQ(second->DocumentName(), "Graph2");
+    EXPECT_EQ(first->Tag(), 10);
+    EXPECT_EQ(second->Tag(), 11);
+    close(first);
+    TGraph* third = record();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->DocumentName(), "Graph2");
+    EXPECT_EQ(third->Tag(), 10) << "the lowest free tag";
+    EXPECT_EQ(third->Slot(), 0) << "the lowest free slot";
+    EXPECT_EQ(graphs.FindGraphSlot("Graph2"), 1) << "the highest slot of that name";
+    close(second);
+    ASSERT_EQ(graphs.openGraphs(), QList<TGraph*>({third}));
+    EXPECT_EQ(host.windowList, QStringList({"Graph2=10"}));
+}
+
+TEST_F(GraphTable, TheSameFileTwiceGetsTwoWorkingFilesAndClosingOneLeavesTheOther) {
+    const QString path = plotFile("twice.zpf", 600);
+    TGraph* a = open(path);
+    TGraph* b = open(path);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->WorkingFile(), b->WorkingFile());
+    EXPECT_EQ(workingFiles().size(), 2);
+    a->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(graphs.openGraphs(), QList<TGraph*>({b}));
+    EXPECT_TRUE(QFileInfo::exists(b->WorkingFile()));
+    EXPECT_EQ(b->PlotLength(), 600);
+    EXPECT_EQ(host.windowList, QStringList({"twice.zpf=" + QString::number(b->Tag())}));
+}
+
+TEST_F(GraphTable, TheHundredAndFirstWindowIsNotOpened) {
+    const QString path = plotFile("small.zpf", 20);
+    for (int i = 0; i < GraphSlotCount; ++i)
+        ASSERT_TRUE(graphs.OpenPlotFile(path)) << i;
+    boxes.clear();
+    EXPECT_EQ(graphs.OpenPlotFile(path), nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(workingFiles().size(), GraphSlotCount) << "no working file for the refused one";
+    EXPECT_EQ(graphs.openGraphs().size(), GraphSlotCount);
+}
+
+TEST_F(GraphTable, WindowListNamesLoseTheirEqualsSigns) {
+    TGraph* g = open(plotFile("a=b=c.zpf", 100));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(host.windowList, QStringList({"abc.zpf=10"}));
+    EXPECT_EQ(g->windowTitle(), "a=b=c.zpf");
+}
+
+// ---- through the main window ----
+
+class GraphMain : public StartedMainFixture {
+protected:
+    QString plotFile(const QString& name, qint32 length) {
+        Records r;
+        for (qint32 t = 0; t <= length; t += 10)
+            r.push_back(rec(t, ChVoltage, 1200 + t % 70));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(writePlot(path, r));
+        return path;
+    }
+    void chooseOpen(const QStringList& files) {
+        main->Files->setOpenChooser([files](const QString&) { return files; });
+    }
+    void chooseSave(const QString& file) {
+        main->Files->setSaveChooser([file](const QString&) { return file; });
+    }
+    TGraph* active() { return main->Graphs->activeGraph(); }
+};
+
+TEST_F(GraphMain, OpenOpensEachFileInOrderAndTheRecentFilesKeepEight) {
+    QStringList files;
+    for (int i = 0; i < 10; ++i)
+        files << plotFile(QString("f%1.zpf").arg(i), 100);
+    chooseOpen(files.mid(0, 3));
+    main->Files->Open1Click();
+    const QList<TGraph*> open = main->Graphs->openGraphs();
+    ASSERT_EQ(open.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(open[i]->DocumentName(), files[i]);
+    EXPECT_EQ(main->RecentFiles.first(), files[2]);
+
+    chooseOpen(files.mid(3));
+    main->Files->Open1Click();
+    EXPECT_EQ(main->RecentFiles.size(), 8);
+    EXPECT_EQ(main->RecentFiles.first(), files[9]);
+
+    main->Files->File1Click();
+    const QList<QAction*> items = main->Files->recentFileItems();
+    ASSERT_EQ(items.size(), 9) << "eight files and the separator after them";
+    EXPECT_TRUE(items[0]->text().startsWith("&1 "));
+    EXPECT_TRUE(items[0]->text().endsWith("f9.zpf"));
+    EXPECT_EQ(items[0]->toolTip(), files[9]);
+    const auto* menu = qobject_cast<QMenu*>(items[0]->parent());
+    ASSERT_TRUE(menu);
+    EXPECT_LE(QFontMetrics(menu->font()).horizontalAdvance(items[0]->text().mid(3)), 200);
+
+    // A recent file opens again and moves to the top.
+    items[4]->trigger();
+    EXPECT_EQ(main->Graphs->openGraphs().size(), 11);
+    EXPECT_EQ(main->RecentFiles.first(), files[5]);
+    EXPECT_EQ(main->RecentFiles.size(), 8);
+}
+
+TEST_F(GraphMain, ShortenedNamesGiveWayFolderByFolder) {
+    const QFontMetrics metrics(main->font());
+    const QString path = "/home/someone/measurements/boat/winter/discharge.zpf";
+    EXPECT_EQ(minimizeName(path, metrics, 10000), path);
+    const QString shorter = minimizeName(path, metrics, metrics.horizontalAdvance(path) - 1);
+    EXPECT_EQ(shorter, "/.../someone/measurements/boat/winter/discharge.zpf");
+    EXPECT_EQ(minimizeName(path, metrics, 1), "discharge.zpf");
+}
+
+TEST_F(GraphMain, FileMenuEnablingAndSaving) {
+    main->openReading(ReadingKind::Voltage);
+    main->Files->File1Click();
+    EXPECT_FALSE(main->Files->saveAction()->isEnabled());
+    EXPECT_FALSE(main->Files->saveAsAction()->isEnabled());
+
+    const QString path = plotFile("run.zpf", 300);
+    chooseOpen({path});
+    main->Files->Open1Click();
+    TGraph* g = active();
+    ASSERT_TRUE(g);
+    main->Files->File1Click();
+    EXPECT_TRUE(main->Files->saveAsAction()->isEnabled());
+    EXPECT_FALSE(main->Files->saveAction()->isEnabled()) << "nothing to save yet";
+
+    // Save writes the working file over the document and clears the mark.
+    ASSERT_TRUE(writePlot(g->WorkingFile(), {rec(0, ChVoltage, 1111), rec(40, ChVoltage, 1)}));
+    g->SetModified(true);
+    main->Files->File1Click();
+    EXPECT_TRUE(main->Files->saveAction()->isEnabled());
+    main->Files->Save1Click();
+    EXPECT_EQ(readPlot(path), Records({rec(0, ChVoltage, 1111), rec(40, ChVoltage, 1)}));
+    EXPECT_EQ(g->subWindow()->windowTitle(), "run.zpf");
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
+
+    // Save As: the caption and the Window menu entry take the new name.
+    const QString other = folder.filePath("other.zpf");
+    chooseSave(other);
+    g->SetModified(true);
+    main->Files->SaveAs1Click();
+    EXPECT_EQ(g->DocumentName(), other);
+    EXPECT_EQ(g->subWindow()->windowTitle(), "other.zpf");
+    EXPECT_FALSE(g->Modified());
+    EXPECT_EQ(main->WindowList.filter("=" + QString::number(g->Tag())),
+              QStringList({"other.zpf=" + QString::number(g->Tag())}));
+    EXPECT_EQ(main->WindowList.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(other));
+
+    // A target that cannot be written says so and keeps the name.
+    chooseSave(folder.filePath("no/such/folder/x.zpf"));
+    EXPECT_FALSE(main->Files->SaveAs(*g));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("Error saving the file ("))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(g->DocumentName(), other);
+
+    // No working file, and an empty plot.
+    boxes.clear();
+    chooseSave(other);
+    QFile::remove(g->WorkingFile());
+    EXPECT_FALSE(main->Files->SaveAs(*g));
+    EXPECT_EQ(boxes.texts(), QStringList({"Error saving the file (No temporary file available)!"}));
+    boxes.clear();
+    ASSERT_TRUE(writePlot(g->WorkingFile(), {rec(0, ChVoltage, 1200)}));
+    const QString empty = folder.filePath("empty.zpf");
+    ASSERT_TRUE(writePlot(empty, {rec(0, ChVoltage, 1200)}));
+    chooseOpen({empty});
+    main->Files->Open1Click();
+    ASSERT_EQ(active()->PlotLength(), 0);
+    active()->SetModified(true);
+    main->Files->Save1Click();
+    EXPECT_EQ(boxes.texts(), QStringList({"You cannot save an empty graph!"}));
+    EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Information);
+}
+
+TEST_F(GraphMain, GraphWindowsAndTheirViewsComeBackAtTheNextStart) {
+    const QString a = plotFile("a.zpf", 4000);
+    const QString b = plotFile("b b.zpf", 900);
+    chooseOpen({a, b});
+    main->Files->Open1Click();
+    ASSERT_EQ(main->Graphs->openGraphs().size(), 2);
+    TGraph* ga = main->Graphs->openGraphs()[0];
+    ga->applyPendingAutoScale();
+    ga->subWindow()->setGeometry(20, 30, 700, 420);
+    ga->setAxis(TimeAxis, 1000, 4);
+    ga->setAxis(axisOfChannel(ChVoltage), 1150, 2);
+    ga->SetSelectionStart(1200);
+    ga->SetSelectionEnd(2500);
+    const QString working = ga->WorkingFile();
+    // An unsaved recording is not remembered.
+    const QString recording = NewWorkingFileName(main->Paths.TemporaryPath);
+    ASSERT_TRUE(writePlot(recording, {rec(0, ChVoltage, 1200), rec(5, ChVoltage, 1201)}));
+    ASSERT_TRUE(main->Graphs->OpenGraphWindow(main->Graphs->NewDocumentName(), recording));
+    boxes.answer(MsgResult::No); // its close query at exit
+
+    main->close();
+    EXPECT_EQ(iniLines().filter("Opened graph").size(), 2);
+    main.reset();
+    EXPECT_FALSE(QFileInfo::exists(working)) << "working files go with their windows";
+
+    boxes.clear();
+    main = start();
+    ASSERT_EQ(main->Graphs->openGraphs().size(), 2);
+    TGraph* again = main->Graphs->openGraphs()[0];
+    EXPECT_EQ(again->DocumentName(), a);
+    EXPECT_EQ(main->Graphs->openGraphs()[1]->DocumentName(), b);
+    EXPECT_FALSE(again->AutoScalePending);
+    EXPECT_EQ(again->subWindow()->geometry(), QRect(20, 30, 700, 420));
+    EXPECT_EQ(again->view().timeAxis().Origin, 1000);
+    EXPECT_EQ(again->view().timeAxis().Scale, 4);
+    EXPECT_EQ(again->view().valueAxis(ChVoltage).Origin, 1150);
+    EXPECT_EQ(again->view().valueAxis(ChVoltage).Scale, 2);
+    EXPECT_EQ(again->SelectionStart(), 1200);
+    EXPECT_EQ(again->SelectionEnd(), 2500);
+    EXPECT_EQ(again->shownChannels(), channelBit(ChVoltage));
+    EXPECT_TRUE(main->RecentFiles.contains(a));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
+}
+
+TEST_F(GraphMain, FilesHandedOverOpenAfterTheStartAndWithoutJoiningTheRecentFiles) {
+    const QString path = plotFile("handed.zpf", 100);
+    main->openHandedFiles({path});
+    ASSERT_EQ(main->Graphs->openGraphs().size(), 1);
+    EXPECT_EQ(main->Graphs->openGraphs()[0]->DocumentName(), path);
+    EXPECT_TRUE(main->RecentFiles.isEmpty());
+}
+
+// A second copy started with a file hands it over; started without one it ends silently.
+TEST_F(GraphMain, ASecondCopyHandsItsFilesToTheRunningOne) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", store.path().toLocal8Bit());
+    SingleInstance first("XYZ");
+    ASSERT_TRUE(first.isFirst());
+    QStringList received;
+    InstanceChannel channel("XYZ");
+    ASSERT_TRUE(channel.listen([&](const QStringList& files) { received << files; }));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", store.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(folder.path());
+    second.start(QDir(programDir()).filePath("ZEPLink"), {"run.zpf"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList({QDir(folder.path()).absoluteFilePath("run.zpf")}));
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+} // namespace
