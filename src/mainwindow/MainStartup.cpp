@@ -5,6 +5,7 @@
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
+#include "mainwindow/RecordingCommands.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -292,6 +293,7 @@ void TMain::FormShow() {
     restoreOpenedWindows();
 
     openPlotFiles(*Graphs, CommandLineFiles);
+    Recordings->offerRecovery();
 }
 
 void TMain::WriteSettings() {
