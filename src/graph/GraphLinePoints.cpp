@@ -7,8 +7,6 @@ namespace {
 // A column is reduced only when it holds more points than this; below, its points are
 // added as they are.
 constexpr qsizetype ReduceAbove = 4;
-// Points looked at one by one before the end of a column is searched for.
-constexpr qsizetype ScanBeforeSearch = 8;
 
 TGraphPoint screenPoint(const GraphView& v, int channel, qint64 t, qint64 value) {
     return {qint32(timeToX(v, t)), qint32(valueToY(v, channel, value))};
@@ -26,6 +24,35 @@ qsizetype firstAtOrAfter(const std::vector<TGraphPoint>& p, qsizetype from, qsiz
     return std::lower_bound(p.begin() + from, p.begin() + to, t,
                             [](const TGraphPoint& q, qint64 time) { return q.X < time; }) -
            p.begin();
+}
+
+// Index of the first point at or after columnEnd in (i, end), knowing the point at i lies
+// before it. Starts from the guess (the last column's count, as columns tend to hold alike)
+// and gallops from there, so that a dense list costs a few look-ups per column rather than
+// a search over the whole view.
+qsizetype columnEndIndex(const std::vector<TGraphPoint>& p, qsizetype i, qsizetype end,
+                         qint64 columnEnd, qsizetype guess) {
+    auto before = [&](qsizetype k) { return p[size_t(k)].X < columnEnd; };
+    qsizetype lo = i; // known before the column end
+    qsizetype hi = std::min(i + std::max<qsizetype>(guess, 1), end);
+    if (hi < end && before(hi)) {
+        // Past the guess: double the step until the end is passed.
+        qsizetype step = std::max<qsizetype>(guess, 1);
+        lo = hi;
+        while (true) {
+            step *= 2;
+            hi = std::min(lo + step, end);
+            if (hi == end || !before(hi))
+                break;
+            lo = hi;
+        }
+    } else if (hi - lo > 1 && !before(hi - 1)) {
+        // Short of the guess: the end lies in (lo, hi - 1]; search it below.
+        hi = hi - 1;
+    } else {
+        return hi; // exactly the guess (or the view's end)
+    }
+    return firstAtOrAfter(p, lo + 1, hi, columnEnd);
 }
 
 } // namespace
@@ -71,15 +98,13 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& l
     const qsizetype end = firstAtOrAfter(p, first, n, rightEdge);
     const bool usePyramid = pyramid.PointCount() == n;
 
+    qsizetype guess = 1; // points in the last column: the next one likely holds as many
     for (qsizetype i = first; i < end;) {
-        // The column of point i covers the times [columnStart, columnEnd).
+        // The column of point i covers the times up to columnEnd; j becomes its end.
         const qint64 column = (p[size_t(i)].X - origin) / time.Scale;
         const qint64 columnEnd = origin + (column + 1) * time.Scale;
-        qsizetype j = i + 1;
-        while (j < end && j - i < ScanBeforeSearch && p[size_t(j)].X < columnEnd)
-            ++j;
-        if (j < end && p[size_t(j)].X < columnEnd)
-            j = firstAtOrAfter(p, j, end, columnEnd);
+        const qsizetype j = columnEndIndex(p, i, end, columnEnd, guess);
+        guess = j - i;
         if (j - i <= ReduceAbove || !usePyramid) {
             for (qsizetype k = i; k < j; ++k)
                 out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, p[size_t(k)].Y));

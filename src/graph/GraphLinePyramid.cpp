@@ -1,5 +1,7 @@
 #include "graph/GraphLinePyramid.h"
 
+#include "platform/LargeBuffer.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,7 @@ void GraphLinePyramid::Build(const TGraphLine& line) {
     for (qsizetype n = points >> BaseShift; n > 0; n /= 2)
         total += n;
     blocks.reserve(size_t(total));
+    adviseLargeBuffer(blocks.data(), blocks.capacity() * sizeof(Extremes));
     const qsizetype base = points >> BaseShift;
     if (base == 0)
         return;

@@ -4,9 +4,11 @@
 #include "graph/GraphRulers.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QRegion>
 #include <algorithm>
 #include <vector>
 
@@ -61,6 +63,43 @@ void drawUpwardText(QPainter& p, int x, int y, const QString& text) {
     p.rotate(-90);
     p.drawText(QPoint(-fm.horizontalAdvance(text) / 2, 0), text);
     p.restore();
+}
+
+// Fills one-pixel-wide columns straight into the image a painter draws on, when it is a
+// plain 32-bit image under a whole-pixel translation and at most a rectangular clip: a dense
+// plot's columns are mostly tall, and a painter fills them a row at a time at many times
+// the cost. Returns false, having drawn nothing, when the painter's state rules it out.
+bool fillColumnsDirectly(QPainter& p, const std::vector<QRect>& columns, const QColor& colour) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || colour.alpha() != 255 ||
+        p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& image = *static_cast<QImage*>(device);
+    const QImage::Format f = image.format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+         f != QImage::Format_ARGB32_Premultiplied) ||
+        image.devicePixelRatio() != 1.0)
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
+        return false;
+    const QPoint shift(qRound(t.dx()), qRound(t.dy()));
+    QRect bounds = image.rect();
+    if (p.hasClipping()) {
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        bounds &= clip.boundingRect().translated(shift);
+    }
+    const QRgb pixel = colour.rgba();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect& logical : columns) {
+        const QRect r = logical.translated(shift) & bounds;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[r.left()] = pixel;
+    }
+    return true;
 }
 
 } // namespace
@@ -148,19 +187,45 @@ QPen GraphPainter::LinePen(int channel) const {
 void GraphPainter::DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen) {
     if (screen.Count() < 2)
         return;
-    // Each segment is stroked on its own, as a pen moved from point to point draws it: the
-    // pixels of a line are then the union of its segments' pixels, whatever the path, which
-    // is what lets a pixel column be drawn as its extremes. (A polyline's joins would make
-    // its pixels depend on the neighbouring segments.)
-    std::vector<QLine> segments;
-    segments.reserve(size_t(screen.Count() - 1));
+    // The pixels drawn are those of stroking every segment on its own with round caps, as a
+    // pen moved from point to point draws them: a line's pixels are then the union of its
+    // segments' pixels (a polyline's joins would make them depend on the neighbours), which
+    // is what lets a pixel column be drawn from its extremes. Consecutive vertical segments
+    // on one x cover together what one segment from their lowest to their highest point
+    // covers, so each such run is drawn once; with a one-pixel pen as the column of pixels
+    // it is, which costs a fraction of stroking it.
     const auto& q = screen.Points();
-    for (size_t i = 1; i < q.size(); ++i)
-        segments.emplace_back(q[i - 1].X, q[i - 1].Y, q[i].X, q[i].Y);
+    const bool thin = pen.width() <= 1;
+    std::vector<QLine> segments;
+    std::vector<QRect> columns;
+    segments.reserve(q.size());
+    for (size_t i = 0; i + 1 < q.size();) {
+        if (q[i].X != q[i + 1].X) {
+            segments.emplace_back(q[i].X, q[i].Y, q[i + 1].X, q[i + 1].Y);
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        qint32 low = q[i].Y, high = q[i].Y;
+        while (j + 1 < q.size() && q[j + 1].X == q[i].X) {
+            ++j;
+            low = std::min(low, q[j].Y);
+            high = std::max(high, q[j].Y);
+        }
+        if (thin)
+            columns.emplace_back(q[i].X, low, 1, high - low + 1);
+        else
+            segments.emplace_back(q[i].X, low, q[i].X, high);
+        i = j;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
-    p.drawLines(segments.data(), int(segments.size()));
+    if (!segments.empty())
+        p.drawLines(segments.data(), int(segments.size()));
+    if (!columns.empty() && !fillColumnsDirectly(p, columns, pen.color()))
+        for (const QRect& r : columns)
+            p.fillRect(r, pen.color());
     p.restore();
 }
 

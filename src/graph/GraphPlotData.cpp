@@ -4,6 +4,7 @@
 #include "plot/PlotSummary.h"
 
 #include <QFile>
+#include <algorithm>
 
 void GraphPlotData::BuildPyramids() {
     for (int c = 0; c < PlotChannelCount; ++c) {
@@ -12,6 +13,23 @@ void GraphPlotData::BuildPyramids() {
         else
             Pyramids[size_t(c)].Clear();
     }
+}
+
+bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) const {
+    const TGraphLine* l = line(channel);
+    if (!l || l->Count() == 0)
+        return false;
+    const GraphLinePyramid& p = Pyramids[size_t(channel)];
+    GraphLinePyramid::Extremes e{(*l)[0].Y, (*l)[0].Y};
+    if (p.PointCount() == l->Count()) {
+        e = p.Range(*l, 0, l->Count());
+    } else { // lists loaded without their pyramid
+        for (const TGraphPoint& q : l->Points())
+            e = {std::min(e.Low, q.Y), std::max(e.High, q.Y)};
+    }
+    lowest = e.Low;
+    highest = e.High;
+    return true;
 }
 
 qint64 GraphPlotData::MemoryBytes() const {
@@ -51,7 +69,7 @@ bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, Grap
                           QFile::permissions(workingFile) | QFile::ReadOwner | QFile::WriteOwner);
     if (!LoadGraphPlotData(workingFile, data)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1").arg(workingFile);
+            *error = workingFile + ": cannot be read";
         return false;
     }
     return true;

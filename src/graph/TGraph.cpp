@@ -510,12 +510,11 @@ void TGraph::updatePasteEnabled() {
 void TGraph::AutoScale(int channel) {
     if (!plotChannelDrawn(channel) || !(View.Ticked & channelBit(channel)))
         return;
-    const TGraphLine* line = Data.line(channel);
-    const GraphLinePyramid* pyramid = Data.pyramid(channel);
-    if (!line || !pyramid || line->Count() == 0)
+    qint32 lowest = 0;
+    qint32 highest = 0;
+    if (!Data.ValueRange(channel, lowest, highest))
         return;
-    const GraphLinePyramid::Extremes e = pyramid->Range(*line, 0, line->Count());
-    autoScaleAxis(View, channel, e.Low, e.High);
+    autoScaleAxis(View, channel, lowest, highest);
     redraw();
 }
 

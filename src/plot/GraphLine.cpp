@@ -2,12 +2,6 @@
 
 #include <QFile>
 
-qint32 graphPointValue(int channel, quint16 raw) {
-    if (channel == ChTemperature)
-        return (qint32(raw) + 50) / 100 * 10; // whole degrees, half away from zero
-    return plotChannelValue(channel, raw);
-}
-
 namespace {
 
 void prepareLines(ChannelMask present, GraphLineSet& lines,
@@ -26,15 +20,24 @@ void prepareLines(ChannelMask present, GraphLineSet& lines,
 }
 
 bool fillLines(QIODevice& device, GraphLineSet& lines, qint32& plotLength) {
-    PlotChunkReader in(device);
+    // Large reads and a tight loop over each chunk's bytes: a long recording loads at the
+    // speed of reading it.
+    PlotChunkReader in(device, PlotPassRecords);
+    std::array<TGraphLine*, PlotChannelCount> target{};
+    for (int c = 0; c < PlotChannelCount; ++c)
+        target[size_t(c)] = plotChannelDrawn(c) ? lines.line(c) : nullptr;
     qint32 last = 0;
-    PlotRecord r;
-    while (in.next(r)) {
-        if (r.Channel >= PlotChannelCount)
-            continue;
-        last = r.Time;
-        if (TGraphLine* line = plotChannelDrawn(r.Channel) ? lines.line(r.Channel) : nullptr)
-            line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
+    while (const int n = in.buffered()) {
+        const char* b = in.bytes();
+        for (int i = 0; i < n; ++i) {
+            const PlotRecord r = PlotRecord::fromBytes(b + qsizetype(i) * PlotRecord::Size);
+            if (r.Channel >= PlotChannelCount)
+                continue;
+            last = r.Time;
+            if (TGraphLine* line = target[r.Channel])
+                line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
+        }
+        in.take(n);
     }
     plotLength = last;
     return !in.failed();

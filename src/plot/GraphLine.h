@@ -3,6 +3,7 @@
 // file. A list holds every point of its channel: there is no point limit, so a long recording
 // is drawn whole rather than cut off at some count.
 
+#include "platform/LargeBuffer.h"
 #include "plot/PlotStream.h"
 
 #include <QString>
@@ -30,7 +31,10 @@ public:
     }
     void Clear() { std::vector<TGraphPoint>().swap(points); }
     // Room for n points in all, so that a list loaded to a known size holds no spare.
-    void Reserve(qsizetype n) { points.reserve(size_t(n)); }
+    void Reserve(qsizetype n) {
+        points.reserve(size_t(n));
+        adviseLargeBuffer(points.data(), points.capacity() * sizeof(TGraphPoint));
+    }
     qsizetype Capacity() const { return qsizetype(points.capacity()); }
 
 private:
@@ -59,5 +63,10 @@ bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSe
 bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines, qint32& plotLength,
                     const std::array<qint64, PlotChannelCount>* counts = nullptr);
 
-// The value a point list holds for a record of the given channel.
-qint32 graphPointValue(int channel, quint16 raw);
+// The value a point list holds for a record of the given channel: temperature in whole
+// degrees (units of 0.1 degC, halves away from zero), the others as the channel reads them.
+inline qint32 graphPointValue(int channel, quint16 raw) {
+    if (channel == ChTemperature)
+        return (qint32(raw) + 50) / 100 * 10;
+    return plotChannelValue(channel, raw);
+}

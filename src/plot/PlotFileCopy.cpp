@@ -1,8 +1,10 @@
 #include "plot/PlotFileCopy.h"
 
+#include "platform/KernelFileCopy.h"
 #include "plot/PlotOutputFile.h"
 
 #include <QFile>
+#include <cerrno>
 
 bool copyPlotFile(const QString& from, const QString& to, QString* error, bool syncToDisk) {
     auto fail = [&](const QString& why) {
@@ -16,6 +18,14 @@ bool copyPlotFile(const QString& from, const QString& to, QString* error, bool s
     PlotOutputFile out(to);
     if (!out.open())
         return fail(out.errorString());
+    switch (kernelCopyFile(in.handle(), out.handle())) {
+    case KernelCopyResult::Done:
+        return out.commit(syncToDisk) || fail(out.errorString());
+    case KernelCopyResult::Failed:
+        return fail(to + ": " + qt_error_string(errno));
+    case KernelCopyResult::Unsupported:
+        break; // copied below through the program
+    }
     char buf[1 << 16];
     for (;;) {
         const qint64 n = in.read(buf, sizeof buf);

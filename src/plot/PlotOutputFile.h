@@ -19,6 +19,8 @@ public:
     // usual ones for a new file.
     bool open();
     QIODevice& device() { return file; }
+    // The open file's descriptor, for copies made by the system.
+    int handle() const { return file.handle(); }
     QString target() const { return targetPath; }
     // The target and the cause of the last failure.
     QString errorString() const { return targetPath + ": " + error; }

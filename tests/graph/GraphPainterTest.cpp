@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -83,10 +84,17 @@ struct OneChannel {
     }
 };
 
+// The reference: every segment stroked on its own, as a pen moved from point to point.
+void strokeEverySegment(QPainter& p, const TGraphLine& screen, const QPen& pen) {
+    p.setPen(pen);
+    for (qsizetype i = 1; i < screen.Count(); ++i)
+        p.drawLine(screen[i - 1].X, screen[i - 1].Y, screen[i].X, screen[i].Y);
+}
+
 } // namespace
 
-// Random plots in many views and pen widths: the lines drawn from the pyramid and from every
-// point differ in no pixel.
+// Random plots in many views and pen widths: the lines drawn from the visible range and the
+// pyramid differ in no pixel from stroking every segment through every point.
 TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
     std::mt19937 rng(2024);
     struct Shape {
@@ -128,11 +136,21 @@ TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
                 QImage a = blankImage(360, 260), b = blankImage(360, 260);
                 {
                     QPainter p(&a);
-                    GraphPainter::DrawScreenPoints(p, all, pen);
+                    strokeEverySegment(p, all, pen);
                 }
                 {
                     QPainter p(&b);
                     GraphPainter::DrawScreenPoints(p, fast, pen);
+                }
+                if (width == 1) {
+                    // The painter's own column filling, used where the image cannot be
+                    // written directly (here: a clip of two rectangles).
+                    QImage c = blankImage(360, 260);
+                    QPainter p(&c);
+                    p.setClipRegion(QRegion(0, 0, 180, 260) + QRegion(180, 0, 180, 260));
+                    GraphPainter::DrawScreenPoints(p, fast, pen);
+                    p.end();
+                    ASSERT_EQ(differingPixels(a, c), 0) << "points " << shape.points;
                 }
                 ASSERT_EQ(differingPixels(a, b), 0)
                     << "points " << shape.points << " time scale " << timeScale << " value scale "

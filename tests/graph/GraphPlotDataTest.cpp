@@ -37,9 +37,11 @@ TEST(GraphPlotData, OpeningMakesAWritableCopyAndLoadsExactlySizedLists) {
     // No spare room: lists and pyramids under 1.5 x the file's size.
     EXPECT_EQ(data.line(ChVoltage)->Capacity(), 3001);
     EXPECT_EQ(data.pyramid(ChVoltage)->PointCount(), 3001);
-    const auto e = data.pyramid(ChVoltage)->Range(*data.line(ChVoltage), 0, 3001);
-    EXPECT_EQ(e.Low, 1200);
-    EXPECT_EQ(e.High, 1249);
+    qint32 low = 0, high = 0;
+    ASSERT_TRUE(data.ValueRange(ChVoltage, low, high));
+    EXPECT_EQ(low, 1200);
+    EXPECT_EQ(high, 1249);
+    EXPECT_FALSE(data.ValueRange(ChKiloWatthours, low, high));
     EXPECT_LT(data.MemoryBytes(), qint64(r.size()) * 8 * 3 / 2);
 
     // Reloading after an edit that removed the current channel: its list is kept as it

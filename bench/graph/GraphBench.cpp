@@ -1,0 +1,176 @@
+// Long recordings in a graph window: makes plots whose six drawn channels change every
+// second, opens them as a graph window does (working copy, point lists, pyramids) and paints
+// frames of the whole plot. bench/graph/run.sh drives it.
+//   bench_graph generate FILE POINTS   six channels of POINTS changing points each
+//   bench_graph open PLOT WORK         open only: prints seconds and the data's bytes
+//   bench_graph frame PLOT WORK [PNG]  open, then paint frames: prints the median frame time
+#include "graph/GraphPainter.h"
+#include "graph/GraphPlotData.h"
+#include "graph/GraphViewMath.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+constexpr int DrawnChannels[] = {ChVoltage,       ChCurrent,  ChAmphours,
+                                 ChStateOfCharge, ChTimeToGo, ChTemperature};
+// Drawing area of the graph window in the benchmark.
+constexpr int AreaWidth = 1200;
+constexpr int AreaHeight = 700;
+
+// Every drawn channel changes at every second from 0 to POINTS - 1: a random walk within
+// the channel's usual range, never standing still.
+int generate(const QString& path, qint64 points) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        return 1;
+    }
+    PlotChunkWriter out(f, PlotPassRecords);
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> step(1, 40);
+    std::bernoulli_distribution up(0.5);
+    struct Walk {
+        int low, high, value;
+    };
+    Walk walks[] = {{1000, 1500, 1250}, {-3000, 3000, 0}, {-20000, 0, -100},
+                    {0, 1000, 800},     {0, 15000, 3000}, {1000, 4000, 2500}};
+    for (qint64 t = 0; t < points; ++t) {
+        for (int i = 0; i < 6; ++i) {
+            Walk& w = walks[i];
+            if (t > 0) {
+                const int s = up(rng) ? step(rng) : -step(rng);
+                w.value = (w.value + s > w.high || w.value + s < w.low) ? w.value - s : w.value + s;
+            }
+            PlotRecord r;
+            r.Time = qint32(t);
+            r.Channel = quint8(DrawnChannels[i]);
+            r.Value = quint16(qint16(w.value));
+            out.append(r);
+        }
+    }
+    if (!out.flush() || !f.commit()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        return 1;
+    }
+    std::printf("generated %lld records\n", qlonglong(out.recordsWritten()));
+    return 0;
+}
+
+bool open(const QString& plot, const QString& work, GraphPlotData& data) {
+    QString error;
+    if (!OpenGraphPlotFile(plot, work, data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// The view a freshly opened window gets: all channels ticked, each auto-scaled, the time
+// axis fitted so that the whole plot is in view.
+GraphView wholePlotView(const GraphPlotData& data) {
+    GraphView v;
+    v.PlotWidth = plotWidthFor(AreaWidth);
+    v.PlotHeight = plotHeightFor(AreaHeight);
+    v.Present = data.Present;
+    v.Ticked = data.Present;
+    v.PlotLeft = plotLeftFor(tickedChannelCount(v.Ticked));
+    setPlotLength(v, data.PlotLength);
+    for (int c : DrawnChannels) {
+        qint32 low = 0, high = 0;
+        if (data.ValueRange(c, low, high)) {
+            autoScaleAxis(v, c, low, high);
+            v.ActiveChannel = c;
+        }
+    }
+    fitTime(v);
+    return v;
+}
+
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+int frame(const QString& plot, const QString& work, const QString& png) {
+    GraphPlotData data;
+    if (!open(plot, work, data))
+        return 1;
+    const GraphView view = wholePlotView(data);
+    const TAppearanceScheme scheme = [] {
+        TAppearanceScheme s;
+        s.BackgroundColor = schemeColor(255, 255, 255);
+        s.SelectionColor = schemeColor(190, 210, 255);
+        s.RulerLineColor = schemeColor(0, 0, 0);
+        s.RulerValueColor = schemeColor(0, 0, 0);
+        const quint32 colours[] = {
+            schemeColor(220, 0, 0),   schemeColor(0, 150, 0),   schemeColor(0, 0, 220),   0,
+            schemeColor(200, 0, 200), schemeColor(0, 160, 160), schemeColor(160, 110, 0), 0};
+        for (int c = 0; c < PlotChannelCount; ++c) {
+            s.LineColor[size_t(c)] = colours[c];
+            s.LineWidth[size_t(c)] = 1;
+        }
+        return s;
+    }();
+    QImage image(view.PlotWidth, view.PlotHeight, QImage::Format_RGB32);
+    const GraphPainter painter(view, data, scheme);
+    // Frames are timed in the processor time of this thread: painting is single-threaded
+    // work, and on a shared machine the wall clock mostly measures the other programs.
+    std::vector<double> ms, wallMs;
+    for (int i = 0; i < 103; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        const double start = threadSeconds();
+        QPainter p(&image);
+        painter.DrawGraphFrame(p);
+        p.end();
+        if (i >= 3) { // the first frames warm the caches and the font
+            ms.push_back((threadSeconds() - start) * 1e3);
+            wallMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(wallMs.begin(), wallMs.end());
+    std::printf("frame %.3f ms (median of %zu; wall %.3f ms), time scale %d, data %.1f MB\n",
+                ms[ms.size() / 2], ms.size(), wallMs[wallMs.size() / 2], view.timeAxis().Scale,
+                double(data.MemoryBytes()) / 1e6);
+    if (!png.isEmpty() && !image.save(png))
+        std::fprintf(stderr, "%s: cannot write\n", qPrintable(png));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // frames are painted off-screen
+    QGuiApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() == 4 && a[1] == "generate")
+        return generate(a[2], a[3].toLongLong());
+    if (a.size() == 4 && a[1] == "open") {
+        GraphPlotData data;
+        QElapsedTimer t;
+        t.start();
+        if (!open(a[2], a[3], data))
+            return 1;
+        std::printf("open %.3f s, data %.1f MB\n", double(t.nsecsElapsed()) / 1e9,
+                    double(data.MemoryBytes()) / 1e6);
+        return 0;
+    }
+    if ((a.size() == 4 || a.size() == 5) && a[1] == "frame")
+        return frame(a[2], a[3], a.size() == 5 ? a[4] : QString());
+    std::fprintf(stderr, "usage: bench_graph generate FILE POINTS | open PLOT WORK | "
+                         "frame PLOT WORK [PNG]\n");
+    return 2;
+}

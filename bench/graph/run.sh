@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Long recordings in a graph window. Makes two plots whose six drawn channels change every
+# second, one of POINTS points per channel (default 10 million: a 480 MB plot) and one of
+# 10 thousand, and measures, with the whole plot in view in a 1200 x 700 drawing area:
+#   - the frame time of the long plot against the short one (goal: at most 1.5 times),
+#   - the time to open the long plot (working copy, point lists, pyramids) against cp of the
+#     same file (goal: at most 3 times),
+#   - the peak resident memory of opening and painting it (goal: under 1.5 x the file size).
+#   bench/graph/run.sh [POINTS] [FOLDER]
+# FOLDER defaults to build/bench-graph and needs about 3.2 times the long plot's size free.
+# BENCH_REPS (default 5) runs of each; medians of wall time are reported (and of processor
+# time for the open, which shows through the noise of a busy machine). Builds bench_graph into
+# $ZEPLINK_BUILD_DIR (default ./build) through scripts/build.sh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${ZEPLINK_BUILD_DIR:-$here/build}
+points=${1:-10000000}
+folder=${2:-$build/bench-graph}
+reps=${BENCH_REPS:-5}
+small_points=10000
+bench=$build/bin/bench_graph
+"$here/scripts/build.sh" bench_graph > /dev/null
+mkdir -p "$folder"
+
+need_kb=$(( points * 6 * 8 * 32 / 10 / 1024 ))
+free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')
+if [ "$need_kb" -gt "$free_kb" ]; then
+    echo "Need $(( need_kb / 1024 )) MB free in $folder, have $(( free_kb / 1024 )) MB." >&2
+    exit 1
+fi
+
+big=$folder/long.zpf
+small=$folder/short.zpf
+work=$folder/Temp000.tmp
+out=$folder/cp.tmp
+export QT_QPA_PLATFORM=offscreen
+"$bench" generate "$big" "$points" > /dev/null 2>&1
+"$bench" generate "$small" "$small_points" > /dev/null 2>&1
+cat "$big" "$small" > /dev/null # both start from the page cache, as cp does
+
+results=$folder/results.txt
+: > "$results"
+timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb [frame_ms]"
+    local label=$1
+    shift
+    local output
+    output=$(/usr/bin/time -f "%e %U %S %M" -o "$folder/time.txt" "$@" 2> /dev/null)
+    local frame
+    frame=$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p' <<< "$output")
+    read -r wall user sys rss < "$folder/time.txt"
+    echo "$label $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $rss $frame" >> "$results"
+}
+for rep in $(seq "$reps"); do
+    # The targets never exist beforehand: a window's working file always gets a new name.
+    rm -f "$out" "$work"
+    timed cp cp --reflink=never "$big" "$out"
+    rm -f "$out"
+    timed open "$bench" open "$big" "$work"
+    rm -f "$work"
+    timed frame-long "$bench" frame "$big" "$work"
+    rm -f "$work"
+    timed frame-short "$bench" frame "$small" "$work"
+done
+
+size=$(stat -c %s "$big")
+awk -v size="$size" -v points="$points" -v reps="$reps" '
+    function median(list,   a, k, i, j, x) {
+        k = split(list, a, " ")
+        for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+        return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+    }
+    { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4; if (NF > 4) frame[$1] = frame[$1] " " $5 }
+    END {
+        cp = median(wall["cp"]); open = median(wall["open"])
+        fl = median(frame["frame-long"]); fs = median(frame["frame-short"])
+        m = (peak["frame-long"] > peak["open"] ? peak["frame-long"] : peak["open"]) / 1024
+        printf "long plot: %d points x 6 channels, %.0f MB; medians of %d runs\n", points, size / 1e6, reps
+        printf "frame: long %.2f ms, short %.2f ms\n", fl, fs
+        printf "open %.2f s, cp %.2f s (processor time: open %.2f s, cp %.2f s, ratio %.2f)\n", open, cp, median(cpu["open"]), median(cpu["cp"]), median(cpu["open"]) / median(cpu["cp"])
+        printf "peak resident memory %.0f MB (goal under %.0f MB)\n", m, 1.5 * size / 1048576
+        printf "graph-frame: 10M/10k ratio %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, open / cp, m
+    }' "$results"
+rm -f "$big" "$small" "$work" "$out" "$folder/time.txt"

@@ -1,0 +1,24 @@
+#include "platform/KernelFileCopy.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+KernelCopyResult kernelCopyFile(int fromFd, int toFd) {
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(fromFd, nullptr, toFd, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return KernelCopyResult::Done;
+        if (n > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        // File systems and kernels without the call, or pairs of files it does not serve.
+        if (!copiedAny && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                           errno == EOPNOTSUPP || errno == EBADF))
+            return KernelCopyResult::Unsupported;
+        return KernelCopyResult::Failed;
+    }
+}
