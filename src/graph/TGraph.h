@@ -147,7 +147,8 @@ private:
     void buildChannelPanel();
     void buildSelectionPanels();
     void connectEditButtons();
-    bool runEdit(const char* command, const std::function<EditResult(const QString& snapshot)>& pass,
+    bool runEdit(const char* command,
+                 const std::function<EditResult(const QString& snapshot)>& pass,
                  qint64* selectionStart, qint64* selectionEnd);
     void layoutParts();
     void updateCaption();

@@ -92,8 +92,8 @@ void TMain::createMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     Files = new FileCommands(file, {this, Graphs.get(), &RecentFiles, &Paths.GraphPath},
                              [this] { Exit1Click(); });
-    Recordings = new RecordingCommands(
-        file, {this, ZEP60, Graphs.get(), folder, &Paths.TemporaryPath});
+    Recordings =
+        new RecordingCommands(file, {this, ZEP60, Graphs.get(), folder, &Paths.TemporaryPath});
     Edits = new EditCommands(menuBar()->addMenu("&Edit"), *Graphs, *MdiArea);
 
     Window1 = menuBar()->addMenu("&Window");
