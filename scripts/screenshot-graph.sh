@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/graph.png: a graph window on a plot recorded from the simulated
-# monitor (zepctl record), four channels shown, the view zoomed into the middle of the plot with
+# monitor (zepctl monitor record), four channels shown, the view zoomed into the middle of the plot with
 # a selection and the overview bar. ZEPLink runs off screen from a copy of the program folder
 # with its own configuration, registry store and lock, so an installed or running ZEPLink is
 # not touched. It runs twice: the first run opens the plot from the command line and scales
@@ -48,7 +48,7 @@ link=$work/zep60-link
 # A day of battery life in 20 seconds: a reading every 10 ms, 1500 battery seconds a second.
 plot=$work/plots/discharge.zpf
 start_sim --interval 10 --speed 1500 --soc 70
-"$build/bin/zepctl" record --device "$link" --updates 2000 "$plot" >/dev/null
+"$build/bin/zepctl" monitor --device "$link" record --count 2000 "$plot" >/dev/null
 stop_sim
 length=$("$build/bin/zepctl" plot info "$plot" | sed -n 's/^length: //p')
 

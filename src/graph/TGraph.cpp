@@ -151,6 +151,7 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
     buildToolBar();
     buildChannelPanel();
     buildSelectionPanels();
+    connectEditButtons();
 
     AutoScrollTimer = new QTimer(this);
     AutoScrollTimer->setInterval(5);

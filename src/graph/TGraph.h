@@ -8,10 +8,12 @@
 #include "appearance/AppearanceScheme.h"
 #include "graph/GraphAxis.h"
 #include "graph/GraphPlotData.h"
+#include "plot/EditPasses.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class GraphDrawingArea;
@@ -98,7 +100,19 @@ public:
     void AutoScale(int channel); // a drawn, ticked channel
     void AutoScaleAll();
 
-    // ---- edit buttons' states (the commands themselves are not here) ----
+    // ---- editing (GraphEditing.cpp): do nothing while their button is disabled ----
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    void Crop();
+    void EditUndo();
+    void EditRedo();
+    // After an edit, undo or redo: channels rescanned, lines reloaded, the view kept within
+    // the plot, and the pending selection (-1: none) applied.
+    void ReloadAfterEdit(qint64 selectionStart = -1, qint64 selectionEnd = -1);
+
+    // ---- edit buttons' states ----
     QToolButton* toolButton(const char* hint) const;
     bool pasteEnabled() const;
     // Tests whether the clipboard file exists and enables Paste accordingly.
@@ -132,6 +146,10 @@ private:
     void buildToolBar();
     void buildChannelPanel();
     void buildSelectionPanels();
+    void connectEditButtons();
+    bool runEdit(const char* command,
+                 const std::function<EditResult(const QString& snapshot)>& pass,
+                 qint64* selectionStart, qint64* selectionEnd);
     void layoutParts();
     void updateCaption();
     void updateSelectionPanels();

@@ -225,6 +225,9 @@ void TGraph::keyPressEvent(QKeyEvent* event) {
         if (Tool != GraphTool::ZoomOut)
             setTool(GraphTool::ZoomOut);
         break;
+    case Qt::Key_Delete:
+        Delete();
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;

@@ -6,6 +6,7 @@
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/WindowBounds.h"
+#include "mainwindow/RecordingCommands.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -300,6 +301,7 @@ void TMain::FormShow() {
     restoreOpenedWindows();
     // Files named on the command line open after the windows of the last run.
     openPlotFiles(*Graphs, CommandLineFiles);
+    Recordings->offerRecovery();
 }
 
 void TMain::WriteSettings() {

@@ -5,8 +5,10 @@
 #include "mainwindow/About.h"
 #include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
+#include "mainwindow/EditCommands.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
+#include "mainwindow/RecordingCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
@@ -89,9 +91,12 @@ void TMain::createDialogs() {
 }
 
 void TMain::createMenus() {
-    Files =
-        new FileCommands(menuBar()->addMenu("&File"),
-                         {this, Graphs.get(), &RecentFiles, &Paths.GraphPath}, [this] { Exit1Click(); });
+    QMenu* file = menuBar()->addMenu("&File");
+    Files = new FileCommands(file, {this, Graphs.get(), &RecentFiles, &Paths.GraphPath},
+                             [this] { Exit1Click(); });
+    Recordings =
+        new RecordingCommands(file, {this, ZEP60, Graphs.get(), folder, &Paths.TemporaryPath});
+    Edits = new EditCommands(menuBar()->addMenu("&Edit"), *Graphs, *MdiArea);
 
     Window1 = menuBar()->addMenu("&Window");
     connect(Window1, &QMenu::aboutToShow, this, &TMain::Window1Click);

@@ -26,11 +26,13 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class DisplaySurfaces;
+class EditCommands;
 class FileCommands;
 class GraphSlots;
 class HelpWindow;
 class MonitorConfigCommands;
 class ReadingWindows;
+class RecordingCommands;
 class TAbout;
 class TCommunicationSetup;
 class TReading;
@@ -148,6 +150,8 @@ public:
     std::unique_ptr<ReadingWindows> Readings;
     std::unique_ptr<GraphSlots> Graphs;
     FileCommands* Files = nullptr;
+    RecordingCommands* Recordings = nullptr;
+    EditCommands* Edits = nullptr;
 
     QString programFolder() const { return folder; }
     QMenu* windowMenu() const { return Window1; }

@@ -3,6 +3,7 @@
 
 #include "MonitorFormat.h"
 #include "MonitorPublish.h"
+#include "MonitorRecord.h"
 #include "MonitorSession.h"
 #include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
@@ -24,7 +25,9 @@ const char* const kUsage = "zepctl monitor --device PATH watch [--count N] [--js
                            "zepctl monitor --device PATH settings set Field=Text [Field=Text ...]\n"
                            "zepctl monitor --device PATH history [--json]\n"
                            "zepctl monitor --device PATH firmware\n"
-                           "zepctl monitor --device PATH publish --broker HOST[:PORT] ...";
+                           "zepctl monitor --device PATH publish --broker HOST[:PORT] ...\n"
+                           "zepctl monitor --device PATH record OUT.zpf [--count N] "
+                           "[--channels LIST] [--sensitivity K] [--verbose]";
 
 // Readings arrive once a second; a monitor that stays silent this long with --count is
 // taken as gone.
@@ -297,7 +300,7 @@ int monitorCommand(const QStringList& all) {
     }
     if (args.isEmpty())
         return usageError("monitor needs a command: watch, settings, history, firmware, publish, "
-                          "program, verify, lock, unlock or clear-history");
+                          "record, program, verify, lock, unlock or clear-history");
     if (device.isEmpty())
         return usageError("monitor needs --device PATH");
     const QString verb = args.takeFirst();
@@ -307,6 +310,7 @@ int monitorCommand(const QStringList& all) {
                : verb == "history"  ? &history
                : verb == "firmware" ? &firmware
                : verb == "publish"  ? &publish
+               : verb == "record"   ? &monitorRecord
                                     : workshopVerb(verb);
     if (!run)
         return usageError(QString("unknown monitor command '%1'").arg(verb));

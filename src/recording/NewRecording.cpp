@@ -1,0 +1,191 @@
+#include "recording/NewRecording.h"
+
+#include "platform/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* valueLabel(QWidget* parent, int y) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(140, y, 96, 18);
+    return label;
+}
+
+void captionLabel(const QString& text, QWidget* parent, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(10, y, 128, 18);
+}
+
+} // namespace
+
+TNewRecording::TNewRecording(TZEP60& monitor, QString capturePath, QWidget* parent,
+                             Recorder::FreeSpaceSource freeSpace)
+    : QDialog(parent), monitor(monitor), capture(std::move(capturePath)),
+      Rec(std::move(freeSpace)) {
+    setWindowTitle(QStringLiteral("New Recording"));
+    setFixedSize(265, 170);
+    setModal(true);
+
+    StatusLabel = new QLabel(this);
+    StatusLabel->setAlignment(Qt::AlignCenter);
+    StatusLabel->setAutoFillBackground(true);
+    StatusLabel->setGeometry(8, 8, 249, 20);
+
+    StatusGroup = new QGroupBox(QStringLiteral("Recording Status"), this);
+    StatusGroup->setGeometry(8, 34, 249, 92);
+    captionLabel(QStringLiteral("Time recorded : "), StatusGroup, 20);
+    TimeValue = valueLabel(StatusGroup, 20);
+    captionLabel(QStringLiteral("Events captured :"), StatusGroup, 42);
+    CapturedValue = valueLabel(StatusGroup, 42);
+    captionLabel(QStringLiteral("Events left on drive :"), StatusGroup, 64);
+    LeftValue = valueLabel(StatusGroup, 64);
+
+    StopButton = new QPushButton(QStringLiteral("&Stop"), this);
+    StopButton->setGeometry(48, 136, 75, 26);
+    StopButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelButton->setGeometry(142, 136, 75, 26);
+    connect(StopButton, &QPushButton::clicked, this, &TNewRecording::StopButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TNewRecording::CancelButtonClick);
+    showStatus(false, false);
+    refreshLabels();
+}
+
+TNewRecording::~TNewRecording() {
+    detach();
+}
+
+void TNewRecording::setChoice(const RecordingChoice& choice) {
+    choice.applyTo(Rec);
+}
+
+void TNewRecording::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+}
+
+int TNewRecording::exec() {
+    if (!FormShow())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+bool TNewRecording::FormShow() {
+    finished = false;
+    blinkRed = true;
+    try {
+        Rec.open(capture);
+        refreshLabels();
+        Rec.start(monitor.values());
+    } catch (const DataFileError& e) {
+        Rec.discard();
+        finished = true;
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+        return false;
+    }
+    showStatus(true, true);
+    refreshLabels();
+    monitor.OnUpdate = [this](QObject*) { UpdateStep(); };
+    return true;
+}
+
+void TNewRecording::UpdateStep() {
+    if (!Rec.isRecording())
+        return;
+    blinkRed = !blinkRed;
+    showStatus(true, blinkRed);
+    try {
+        Rec.updateStep(monitor.values());
+    } catch (const DataFileError& e) {
+        writeFailed(e);
+        return;
+    }
+    refreshLabels();
+}
+
+void TNewRecording::StopButtonClick() {
+    if (finished)
+        return;
+    try {
+        Rec.stop(monitor.values());
+    } catch (const DataFileError& e) {
+        writeFailed(e);
+        return;
+    }
+    detach();
+    Rec.close();
+    showStatus(false, false);
+    refreshLabels();
+    convertAndClose();
+}
+
+void TNewRecording::CancelButtonClick() {
+    if (finished)
+        return;
+    finished = true;
+    detach();
+    Rec.discard();
+    showStatus(false, false);
+    done(QDialog::Rejected);
+}
+
+void TNewRecording::reject() {
+    CancelButtonClick();
+    if (isVisible())
+        QDialog::reject();
+}
+
+void TNewRecording::closeEvent(QCloseEvent* event) {
+    if (!finished) {
+        finished = true;
+        detach();
+        try {
+            Rec.stop(monitor.values());
+        } catch (const DataFileError& e) {
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+        }
+        Rec.close();
+        showStatus(false, false);
+    }
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void TNewRecording::writeFailed(const DataFileError& error) {
+    detach();
+    Rec.close();
+    showStatus(false, false);
+    showMessageBox(MsgIcon::Error, MsgButtons::Ok, error.message());
+    convertAndClose();
+}
+
+void TNewRecording::convertAndClose() {
+    finished = true;
+    done(QDialog::Accepted);
+    if (onStopped)
+        onStopped(capture);
+}
+
+void TNewRecording::detach() {
+    monitor.OnUpdate = nullptr;
+}
+
+void TNewRecording::showStatus(bool recordingNow, bool red) {
+    StatusLabel->setText(recordingNow ? QStringLiteral("[ Recording ]")
+                                      : QStringLiteral("[ Stopped ]"));
+    QPalette p = StatusLabel->palette();
+    p.setColor(QPalette::Window, red ? QColor(Qt::red) : palette().color(QPalette::Button));
+    StatusLabel->setPalette(p);
+}
+
+void TNewRecording::refreshLabels() {
+    TimeValue->setText(Rec.recordedTimeText());
+    CapturedValue->setText(Rec.eventsCapturedText());
+    LeftValue->setText(Rec.eventsLeftText());
+}
