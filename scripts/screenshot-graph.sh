@@ -65,8 +65,15 @@ Print area border=10
 COM1 device=$link
 INI
 
+# The off-screen platform's own screen is 800 pixels wide; ZEPLink keeps its window within the
+# screen, so the picture gets a screen as large as a small laptop's.
+cat >"$work/screen.json" <<'JSON'
+{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
+              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
+JSON
+
 run() { # picture [files...]
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
+    QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
         ZEPLINK_REGISTRY="$work/registry" \
         ZEPLINK_SCREENSHOT="$1" ZEPLINK_SCREENSHOT_DELAY=2500 \
         timeout 60 "$work/bin/ZEPLink" "${@:2}" 2>"$work/zeplink.log" || {
