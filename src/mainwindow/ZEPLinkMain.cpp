@@ -5,6 +5,7 @@
 #include "mainwindow/About.h"
 #include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
+#include "mainwindow/EnvironmentCommands.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "platform/MessageBox.h"
@@ -86,6 +87,7 @@ void TMain::createDialogs() {
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
     CommunicationSetup = new TCommunicationSetup(this);
     MonitorConfig = new MonitorConfigCommands(*this);
+    Environment = new EnvironmentCommands(*this);
 }
 
 void TMain::createMenus() {

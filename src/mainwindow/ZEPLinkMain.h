@@ -26,6 +26,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class DisplaySurfaces;
+class EnvironmentCommands;
 class FileCommands;
 class GraphSlots;
 class HelpWindow;
@@ -145,6 +146,8 @@ public:
     TCommunicationSetup* CommunicationSetup = nullptr;
     // The Options and Tools menus with the monitor's configuration dialogs.
     MonitorConfigCommands* MonitorConfig = nullptr;
+    // "&Environment Setup..." at the top of the Options menu, with its dialog.
+    EnvironmentCommands* Environment = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
     std::unique_ptr<GraphSlots> Graphs;
     FileCommands* Files = nullptr;
