@@ -82,6 +82,9 @@ TEnvSetup::TEnvSetup(TMain& mainWindow, QWidget* parent) : QDialog(parent), main
     setHelpContext(this, 21000);
     ChooseDirectory = new TChooseDirectory(this);
     SavePreset = new TSavePreset(this);
+    chooseColor = [this](const QColor& initial) {
+        return QColorDialog::getColor(initial, this, "Color");
+    };
 
     PageControl = new QTabWidget(this);
     PageControl->addTab(createGeneralPage(), "General");
@@ -464,7 +467,7 @@ void TEnvSetup::SizeChange() {
 
 void TEnvSetup::ColorButtonClick() {
     const QColor initial(colorRed(colorTag), colorGreen(colorTag), colorBlue(colorTag));
-    const QColor chosen = QColorDialog::getColor(initial, this, "Color");
+    const QColor chosen = chooseColor(initial);
     if (!chosen.isValid())
         return;
     colorTag = schemeColor(quint8(chosen.red()), quint8(chosen.green()), quint8(chosen.blue()));

@@ -7,7 +7,9 @@
 
 #include "appearance/AppearanceScheme.h"
 
+#include <QColor>
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -101,6 +103,9 @@ public:
     QSlider* SpeedBar;
     TChooseDirectory* ChooseDirectory;
     TSavePreset* SavePreset;
+    // Asks for a colour, starting from the current one; invalid when none was chosen. The
+    // colour dialog unless replaced (tests script the answer).
+    std::function<QColor(const QColor&)> chooseColor;
 
 protected:
     void showEvent(QShowEvent* event) override;
