@@ -110,10 +110,13 @@ TEnvSetup::TEnvSetup(TMain& mainWindow, QWidget* parent) : QDialog(parent), main
 
     for (int i = 0; const auto item = GetItem(FScheme, i); ++i)
         ItemList->addItem(item->Name);
-    schemesFileOperation([this] {
+    // At program start a missing schemes file is not worth a message (graph windows keep
+    // their look as well); the dialog reports it when it is shown.
+    try {
         LoadScheme(LastUsedForViewing, FViewScheme, main.schemesFile());
         LoadScheme(LastUsedForPrinting, FPrintScheme, main.schemesFile());
-    });
+    } catch (const DataFileError&) {
+    }
     FScheme = FViewScheme;
 }
 
