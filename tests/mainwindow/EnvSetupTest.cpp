@@ -9,6 +9,7 @@
 #include "mainwindow/EnvironmentCommands.h"
 #include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/PortChoice.h"
+#include "platform/gui/ChooseDirectory.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -221,4 +222,23 @@ TEST_F(EnvSetupTest, AnotherPortReopensTheLink) {
     EXPECT_EQ(int(main->ZEP60->Port()), 1);
     EXPECT_EQ(main->ZEP60->portMap().device(1), "/dev/zeplink-test-two");
     EXPECT_TRUE(main->ZEP60->LinkOpen);
+}
+
+TEST_F(EnvSetupTest, BrowseOpensOnTheFolderAndFillsTheEditOnly) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath("plots/old"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("plots/new"));
+    main->Paths.GraphPath = folder.filePath("plots/old") + '/';
+    dialog->show();
+    QString openedOn;
+    QTimer::singleShot(0, dialog, [&] {
+        openedOn = dialog->ChooseDirectory->directory();
+        dialog->ChooseDirectory->setDirectory(folder.filePath("plots/new"));
+        dialog->ChooseDirectory->accept();
+    });
+    dialog->GraphPathButton->click();
+    EXPECT_EQ(openedOn, folder.filePath("plots/old"));
+    EXPECT_EQ(dialog->GraphPathEdit->text(), folder.filePath("plots/new"));
+    EXPECT_EQ(main->Paths.GraphPath, folder.filePath("plots/old") + '/') << "only Ok takes it";
+    dialog->accept();
+    EXPECT_EQ(main->Paths.GraphPath, folder.filePath("plots/new") + '/');
 }
