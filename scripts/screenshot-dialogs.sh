@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/setup.png and docs/screenshots/batch-programmer.png: the ZEP-60 Setup
 # dialog with the simulated monitor's settings, and the Batch Programmer after programming
-# the Default preset into it. Runs off screen; no display needed.
+# the Default preset into it; environment-general.png, environment.png and
+# environment-system.png: the three pages of the Environment Setup dialog. Runs off screen; no
+# display needed.
 # Usage: scripts/screenshot-dialogs.sh [OUTPUT_FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

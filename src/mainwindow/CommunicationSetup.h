@@ -4,13 +4,10 @@
 // (the adapters present under their stable /dev/serial/by-id/ names are offered). The dialog's
 // result is always the selected port, 1..4, however it is closed.
 
-#include <QDialog>
-#include <QStringList>
-#include <array>
-#include <functional>
+#include "mainwindow/PortChoice.h"
 
-class QComboBox;
-class QRadioButton;
+#include <QDialog>
+#include <algorithm>
 
 class TCommunicationSetup : public QDialog {
     Q_OBJECT
@@ -19,30 +16,24 @@ public:
 
     // Set before the dialog is shown: the SerialPorts text ("COM1 COM3 "), the device of each
     // port, the adapters to offer, and how to tell whether a typed device can be used.
-    void setSerialPorts(const QString& serialPorts) { ports = serialPorts; }
-    void setDevicePaths(const QStringList& paths);
-    void setOfferedDevices(const QStringList& devices);
+    void setSerialPorts(const QString& serialPorts) { Ports->setSerialPorts(serialPorts); }
+    void setDevicePaths(const QStringList& paths) { Ports->setDevicePaths(paths); }
+    void setOfferedDevices(const QStringList& devices) { Ports->setOfferedDevices(devices); }
     void setDeviceCheck(std::function<bool(const QString&)> check) {
-        deviceUsable = std::move(check);
+        Ports->setDeviceCheck(std::move(check));
     }
 
-    QStringList devicePaths() const;
-    int selectedPort() const;
-    bool portEnabled(int port) const;
-    QRadioButton* portButton(int port) const { return buttons[port - 1]; }
-    QComboBox* deviceBox(int port) const { return devices[port - 1]; }
+    QStringList devicePaths() const { return Ports->devicePaths(); }
+    // 1..4; the first port when none is checked.
+    int selectedPort() const { return std::max(1, Ports->selectedPort()); }
+    bool portEnabled(int port) const { return Ports->portEnabled(port); }
+    QRadioButton* portButton(int port) const { return Ports->portButton(port); }
+    QComboBox* deviceBox(int port) const { return Ports->deviceBox(port); }
+
+    PortChoice* Ports;
 
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    void applySerialPorts();
-    void deviceEdited(int port);
-
-    QString ports;
-    std::function<bool(const QString&)> deviceUsable;
-    std::array<QRadioButton*, 4> buttons{};
-    std::array<QComboBox*, 4> devices{};
 };

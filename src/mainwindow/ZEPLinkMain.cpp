@@ -6,6 +6,7 @@
 #include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/EditCommands.h"
+#include "mainwindow/EnvironmentCommands.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/RecordingCommands.h"
@@ -88,6 +89,7 @@ void TMain::createDialogs() {
     ReadingSetup = new TReadingSetup(*this, *Readings, this);
     CommunicationSetup = new TCommunicationSetup(this);
     MonitorConfig = new MonitorConfigCommands(*this);
+    Environment = new EnvironmentCommands(*this);
 }
 
 void TMain::createMenus() {

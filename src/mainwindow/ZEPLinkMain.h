@@ -27,6 +27,7 @@ class QMenu;
 class QTimer;
 class DisplaySurfaces;
 class EditCommands;
+class EnvironmentCommands;
 class FileCommands;
 class GraphSlots;
 class HelpWindow;
@@ -147,6 +148,8 @@ public:
     TCommunicationSetup* CommunicationSetup = nullptr;
     // The Options and Tools menus with the monitor's configuration dialogs.
     MonitorConfigCommands* MonitorConfig = nullptr;
+    // "&Environment Setup..." at the top of the Options menu, with its dialog.
+    EnvironmentCommands* Environment = nullptr;
     std::unique_ptr<ReadingWindows> Readings;
     std::unique_ptr<GraphSlots> Graphs;
     FileCommands* Files = nullptr;

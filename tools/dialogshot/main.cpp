@@ -1,9 +1,11 @@
 // zeplink-dialog-shot: pictures of the monitor configuration dialogs for the documentation.
 // Opens the monitor on a device (the simulator), reads its settings as the setup dialog does,
-// and saves the dialogs as PNG files. Run it off screen: scripts/screenshot-dialogs.sh.
+// and saves the dialogs as PNG files; then the Environment Setup dialog's pages. Run it off screen:
+// scripts/screenshot-dialogs.sh.
 //
 // usage: zeplink-dialog-shot --device PATH OUTPUT_FOLDER
 
+#include "EnvironmentShot.h"
 #include "config/BatchProgrammer.h"
 #include "config/PresetFile.h"
 #include "config/SettingsPages.h"
@@ -71,5 +73,7 @@ int main(int argc, char** argv) {
     programmer.ProgramClick();
     ok = save(&programmer, out.filePath("batch-programmer.png")) && ok;
     zep.CloseLink();
+
+    ok = shootEnvironment(out, app.applicationDirPath()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,54 @@
+#include "EnvironmentShot.h"
+
+#include "link/ZEP60.h"
+#include "mainwindow/EnvSetup.h"
+#include "mainwindow/ZEPLinkMain.h"
+#include "platform/WaitProcessingMessages.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+bool shootEnvironment(const QDir& out, const QString& programFolder) {
+    // A folder of its own, so that nothing the dialog does reaches the delivered file.
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(QDir(programFolder).filePath("GraphSchemes.zep"),
+                                          folder.filePath("GraphSchemes.zep"))) {
+        std::fprintf(stderr, "zeplink-dialog-shot: no GraphSchemes.zep in %s\n",
+                     qPrintable(programFolder));
+        return false;
+    }
+    QFile::setPermissions(folder.filePath("GraphSchemes.zep"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    TMain main(folder.path());
+    main.Paths.GraphPath = "/home/user/ZEP-Link/Graphs/";
+    main.Paths.TemporaryPath = "/var/tmp/ZEP-Link/";
+    main.Options = {0, true};
+    main.Printing = {true, true, false, 10};
+    main.RegistrySettings.SerialPorts = "COM1 COM3 ";
+
+    TEnvSetup dialog(main);
+    bool ok = true;
+    const struct {
+        int page;
+        const char* file;
+    } shots[] = {
+        {0, "environment-general.png"}, {1, "environment.png"}, {2, "environment-system.png"}};
+    for (const auto& shot : shots) {
+        dialog.show();
+        dialog.PageControl->setCurrentIndex(shot.page);
+        if (shot.page == 1) {
+            // A line item, so that the size and colour can be seen being edited.
+            dialog.ItemList->setCurrentIndex(5);
+            dialog.ItemListChange();
+        }
+        WaitProcessingMessages(300);
+        const QString file = out.filePath(shot.file);
+        ok = dialog.grab().save(file) && ok;
+        std::printf("%s\n", qPrintable(file));
+        dialog.hide();
+    }
+    return ok;
+}
