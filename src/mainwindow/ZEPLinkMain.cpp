@@ -7,6 +7,7 @@
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
+#include "mainwindow/PrintExportCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
@@ -92,6 +93,7 @@ void TMain::createMenus() {
     Files =
         new FileCommands(menuBar()->addMenu("&File"),
                          {this, Graphs.get(), &RecentFiles, &Paths.GraphPath}, [this] { Exit1Click(); });
+    PrintExport = new PrintExportCommands(*this, Files->menu(), Files->recentSeparator());
 
     Window1 = menuBar()->addMenu("&Window");
     connect(Window1, &QMenu::aboutToShow, this, &TMain::Window1Click);

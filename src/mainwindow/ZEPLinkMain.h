@@ -27,6 +27,7 @@ class QMenu;
 class QTimer;
 class DisplaySurfaces;
 class FileCommands;
+class PrintExportCommands;
 class GraphSlots;
 class HelpWindow;
 class MonitorConfigCommands;
@@ -148,6 +149,7 @@ public:
     std::unique_ptr<ReadingWindows> Readings;
     std::unique_ptr<GraphSlots> Graphs;
     FileCommands* Files = nullptr;
+    PrintExportCommands* PrintExport = nullptr;
 
     QString programFolder() const { return folder; }
     QMenu* windowMenu() const { return Window1; }
