@@ -83,11 +83,31 @@ const char* const legendTexts[PlotChannelCount] = {
     " = Voltage",         " = Current",    " = Amphours",    "",
     " = State-of-charge", " = Time-to-go", " = Temperature", ""};
 
+} // namespace
+
+PrintLayout printLayout(int W, int H, bool header, bool legend, int border, int s,
+                        int shownChannels, int screenPlotAreaHeight) {
+    PrintLayout l;
+    l.Margin = border + 4 * s;
+    l.HeaderBand = header ? 80 : 0;
+    l.BottomBand = legend ? 30 * s + 50 : 30 * s;
+    l.RulerWidth = s * GraphRulerWidth * shownChannels;
+    l.PlotLeft = l.Margin + l.RulerWidth;
+    l.PlotWidth = W - 2 * l.Margin - l.RulerWidth;
+    l.PlotTop = -l.Margin - l.HeaderBand;
+    l.PlotBottom = l.BottomBand - (H - l.Margin);
+    l.PlotHeight = H - 2 * l.Margin - l.HeaderBand - l.BottomBand;
+    // A frame too small to paint has no value axis to follow: one print unit a pixel.
+    l.ValueFactor =
+        screenPlotAreaHeight > 0 ? double(l.PlotHeight) / double(screenPlotAreaHeight) : 1.0;
+    return l;
+}
+
 // Screen points of a channel's line over [start, end) in a view whose time unit is one
 // "pixel" (or a power of two of them for long ranges, fine enough that a column is under a
 // quarter of a tenth of a millimetre): the same walk as the screen's, then scaled to paper.
-TGraphLine printedLine(const GraphView& view, const GraphPlotData& data, int channel, qint64 start,
-                       qint64 end, const PrintLayout& lay) {
+TGraphLine printLinePoints(const GraphView& view, const GraphPlotData& data, int channel,
+                           qint64 start, qint64 end, const PrintLayout& lay) {
     TGraphLine out;
     const TGraphLine* points = data.line(channel);
     if (!points || end <= start || lay.PlotWidth <= 0)
@@ -113,26 +133,6 @@ TGraphLine printedLine(const GraphView& view, const GraphPlotData& data, int cha
         out.AddPointIfChanged({qint32(lay.PlotLeft + x), qint32(lay.PlotBottom + y)});
     }
     return out;
-}
-
-} // namespace
-
-PrintLayout printLayout(int W, int H, bool header, bool legend, int border, int s,
-                        int shownChannels, int screenPlotAreaHeight) {
-    PrintLayout l;
-    l.Margin = border + 4 * s;
-    l.HeaderBand = header ? 80 : 0;
-    l.BottomBand = legend ? 30 * s + 50 : 30 * s;
-    l.RulerWidth = s * GraphRulerWidth * shownChannels;
-    l.PlotLeft = l.Margin + l.RulerWidth;
-    l.PlotWidth = W - 2 * l.Margin - l.RulerWidth;
-    l.PlotTop = -l.Margin - l.HeaderBand;
-    l.PlotBottom = l.BottomBand - (H - l.Margin);
-    l.PlotHeight = H - 2 * l.Margin - l.HeaderBand - l.BottomBand;
-    // A frame too small to paint has no value axis to follow: one print unit a pixel.
-    l.ValueFactor =
-        screenPlotAreaHeight > 0 ? double(l.PlotHeight) / double(screenPlotAreaHeight) : 1.0;
-    return l;
 }
 
 std::vector<qint64> printTimeTickCounts(qint64 span, int plotWidth) {
@@ -288,7 +288,7 @@ void GraphPrinting::GetBitmap(QPainter& canvas, int W, bool header, bool legend,
         p.setClipRect(QRectF(QPointF(lay.PlotLeft, yB - 1), QPointF(W - m + 1, lay.PlotTop)));
         for (int c = 0; c < PlotChannelCount; ++c)
             if ((shown & channelBit(c)) && plotChannelDrawn(c))
-                GraphPainter::DrawScreenPoints(p, printedLine(view, data, c, start, end, lay),
+                GraphPainter::DrawScreenPoints(p, printLinePoints(view, data, c, start, end, lay),
                                                painter.LinePen(c));
         p.restore();
     }

@@ -44,6 +44,12 @@ struct PrintTimeTick {
 };
 std::vector<PrintTimeTick> printTimeTicks(qint64 start, qint64 end, int plotWidth);
 
+// A channel's line on paper over [start, end): enters at the plot's left edge at the value
+// held at start, joins the points before end and runs on to the right edge when the plot goes
+// on. Built by the screen's own point walk (lineScreenPoints) and scaled to the page.
+TGraphLine printLinePoints(const GraphView& view, const GraphPlotData& data, int channel,
+                           qint64 start, qint64 end, const PrintLayout& layout);
+
 // The document's file name as the header prints it: at height 45, else 35; then the last 7
 // characters give way to "...", then 4 characters at a time, until textWidth says it fits.
 struct PrintedName {
