@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZEPLINK_BUILD_DIR:-$here/build}
 out=${1:-$here/docs/screenshots/print.pdf}
-"$here/scripts/build.sh" zepctl zep60-sim zeplink_data
+"$here/scripts/build.sh" zepctl zep60-sim zeplink_record_files
 
 work=$(mktemp -d)
 sim=
