@@ -42,6 +42,7 @@ public:
 
     QAction* printAction() const { return Print1; }
     QAction* textFileAction() const { return TextFile1; }
+    QMenu* exportMenu() const { return ExportTo1; }
 
 private:
     void updateEnabled();
