@@ -54,6 +54,9 @@ public:
 
     QAction* saveAction() const { return Save1; }
     QAction* saveAsAction() const { return SaveAs1; }
+    // The menu, and the separator before the recent files (more commands go before it).
+    QMenu* menu() const { return File1; }
+    QAction* recentSeparator() const { return RecentSeparator; }
     // The recent-file items as the menu shows them since it last opened.
     QList<QAction*> recentFileItems() const { return recentItems; }
 

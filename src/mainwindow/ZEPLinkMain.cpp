@@ -10,6 +10,7 @@
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/RecordingCommands.h"
+#include "mainwindow/PrintExportCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
@@ -99,6 +100,7 @@ void TMain::createMenus() {
     Recordings =
         new RecordingCommands(file, {this, ZEP60, Graphs.get(), folder, &Paths.TemporaryPath});
     Edits = new EditCommands(menuBar()->addMenu("&Edit"), *Graphs, *MdiArea);
+    PrintExport = new PrintExportCommands(*this, Files->menu(), Files->recentSeparator());
 
     Window1 = menuBar()->addMenu("&Window");
     connect(Window1, &QMenu::aboutToShow, this, &TMain::Window1Click);

@@ -29,6 +29,7 @@ class DisplaySurfaces;
 class EditCommands;
 class EnvironmentCommands;
 class FileCommands;
+class PrintExportCommands;
 class GraphSlots;
 class HelpWindow;
 class MonitorConfigCommands;
@@ -155,6 +156,7 @@ public:
     FileCommands* Files = nullptr;
     RecordingCommands* Recordings = nullptr;
     EditCommands* Edits = nullptr;
+    PrintExportCommands* PrintExport = nullptr;
 
     QString programFolder() const { return folder; }
     QMenu* windowMenu() const { return Window1; }

@@ -81,7 +81,8 @@ int exportCompression(int item) {
     return item >= 0 && item < 6 ? every[item] : 1;
 }
 
-StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every) {
+StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every,
+                            const ExportProgress& progress) {
     if (every < 1)
         every = 1;
     PlotChunkReader in(plot);
@@ -110,8 +111,13 @@ StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, in
         stale = 0;
     };
 
+    const qint64 total = plot.isSequential() ? 0 : plot.size();
+    qint64 steps = 0;
     const PlotRecord* r = in.peek();
     for (qint64 t = 0;; ++t) {
+        if (progress && (steps++ & 0xFFF) == 0 &&
+            !progress(total > 0 ? double(plot.pos()) / double(total) : 0.0))
+            throw ExportCancelled();
         // A record behind t (a stream whose times go backwards) is taken now rather than
         // never, which would leave the export running forever.
         while (r && r->Time <= t) {
@@ -158,9 +164,10 @@ StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, in
     return StreamResult::Ok;
 }
 
-void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter,
-                        int every) {
+void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter, int every,
+                        const ExportProgress& progress) {
+    // The cancellation leaves through convertStreamFile, whose unfinished target is dropped.
     convertStreamFile(plotFile, textFile, [&](QIODevice& plot, QIODevice& text) {
-        return exportPlotText(plot, text, delimiter, every);
+        return exportPlotText(plot, text, delimiter, every, progress);
     });
 }

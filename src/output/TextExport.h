@@ -7,6 +7,7 @@
 #include "plot/StreamFileConversion.h"
 
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -15,11 +16,18 @@ class QIODevice;
 char exportDelimiter(int item);
 int exportCompression(int item);
 
+// Told now and then how much of the plot is done (0..1); returning false cancels the export,
+// which then throws ExportCancelled.
+using ExportProgress = std::function<bool(double done)>;
+struct ExportCancelled {};
+
 // Writes the table for the records in `plot` to `text`. every >= 1.
-StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every);
+StreamResult exportPlotText(QIODevice& plot, QIODevice& text, char delimiter, int every,
+                            const ExportProgress& progress = {});
 
 // Exports the plot file to the text file. The text goes to a new file beside the target that
 // replaces it only when complete, so a failed export leaves the target as it was. Throws
 // DataFileError naming the file that failed.
-void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter,
-                        int every);
+// A cancelled export leaves the target as it was, too.
+void exportPlotTextFile(const QString& plotFile, const QString& textFile, char delimiter, int every,
+                        const ExportProgress& progress = {});

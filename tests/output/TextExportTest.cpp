@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,4 +199,37 @@ TEST(TextExport, DialogItemsMapToDelimitersAndCompressions) {
     const int every[] = {1, 6, 10, 60, 100, 600};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(exportCompression(i), every[i]);
+}
+
+TEST(TextExportProgress, CancelledExportLeavesNoFileAndKeepsAnOldOne) {
+    QTemporaryDir dir;
+    const QString plot = dir.filePath("long.zpf");
+    Records records;
+    for (int t = 0; t < 20000; ++t)
+        records.push_back(rec(t, ChVoltage, 1000 + t % 300));
+    ASSERT_TRUE(writePlot(plot, records));
+    const QString text = dir.filePath("long.txt");
+
+    // Told the share done as it goes; the last report before the end is below 1.
+    std::vector<double> reports;
+    exportPlotTextFile(plot, text, ',', 1, [&](double done) {
+        reports.push_back(done);
+        return true;
+    });
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_LE(reports.back(), 1.0);
+    const QByteArray full = readFile(text);
+    EXPECT_EQ(full.count("\r\n"), 1 + 20000);
+
+    // Cancelled half way: nothing new, the old file as it was; and no file where none was.
+    int calls = 0;
+    const auto cancelSecond = [&](double) { return ++calls < 2; };
+    EXPECT_THROW(exportPlotTextFile(plot, text, ';', 1, cancelSecond), ExportCancelled);
+    EXPECT_EQ(readFile(text), full);
+    calls = 0;
+    const QString fresh = dir.filePath("fresh.txt");
+    EXPECT_THROW(exportPlotTextFile(plot, fresh, ';', 1, cancelSecond), ExportCancelled);
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no part file left either
 }

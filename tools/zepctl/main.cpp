@@ -2,9 +2,10 @@
 
 #include "plot/PlotOutputFile.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace zepctl {
@@ -46,8 +47,22 @@ static bool printGroupUsage(const QString& group) {
     return any;
 }
 
+// The printed page needs fonts and a paint engine: a GUI application on the offscreen
+// platform, so that printing works without a display. Every other command stays Core only.
+static bool needsGui(int argc, char** argv) {
+    return argc >= 3 && std::string(argv[1]) == "plot" && std::string(argv[2]) == "print";
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (needsGui(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     // An edit interrupted by a signal or stopped by the file-size limit leaves no part file.
     removePartFilesOnSignals();
     QStringList args = app.arguments();

@@ -1,0 +1,167 @@
+#include "mainwindow/PrintExportCommands.h"
+
+#include "graph/GraphPrinting.h"
+#include "graph/GraphSlots.h"
+#include "graph/TGraph.h"
+#include "mainwindow/ZEPLinkMain.h"
+#include "output/ExportProperties.h"
+#include "output/TextExport.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace {
+
+const char* const LastExportPath = "Last export path";
+const char* const exportFilter = "Text Documents (*.txt);;All files (*)";
+
+bool printDialog(QWidget* owner, QPrinter& printer, bool selectionOffered, bool& selection) {
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionOffered);
+    if (selectionOffered)
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    selection = selectionOffered && printer.printRange() == QPrinter::Selection;
+    return true;
+}
+
+QString exportDialog(QWidget* owner, const QString& folder) {
+    QFileDialog dialog(owner, "Export To");
+    dialog.setDirectory(folder);
+    dialog.selectFile(QString());
+    dialog.setNameFilter(exportFilter);
+    dialog.setDefaultSuffix("txt");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// The hourglass from here to the end of the scope.
+struct BusyCursor {
+    BusyCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+PrintExportCommands::PrintExportCommands(TMain& main, QMenu* fileMenu, QAction* before)
+    : QObject(fileMenu), main(main) {
+    Print1 = new QAction("&Print...", fileMenu);
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(Print1, &QAction::triggered, this, &PrintExportCommands::Print1Click);
+    ExportTo1 = new QMenu("&Export To...", fileMenu);
+    TextFile1 = ExportTo1->addAction("Text File", this, &PrintExportCommands::TextFile1Click);
+    fileMenu->insertSeparator(before);
+    fileMenu->insertAction(before, Print1);
+    fileMenu->insertMenu(before, ExportTo1);
+    connect(fileMenu, &QMenu::aboutToShow, this, &PrintExportCommands::updateEnabled);
+    updateEnabled();
+
+    choosePrint = [&main](QPrinter& printer, bool offered, bool& selection) {
+        return printDialog(&main, printer, offered, selection);
+    };
+    chooseExportFile = [&main](const QString& folder) { return exportDialog(&main, folder); };
+    chooseOptions = [](TExportProperties& dialog) { return dialog.exec() == QDialog::Accepted; };
+}
+
+void PrintExportCommands::updateEnabled() {
+    const bool graph = main.Graphs->activeGraph() != nullptr;
+    Print1->setEnabled(graph);
+    ExportTo1->setEnabled(graph);
+}
+
+void PrintExportCommands::Print1Click() {
+    TGraph* graph = main.Graphs->activeGraph();
+    if (!graph)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    const bool offered = graph->SelectionEnd() != -1;
+    bool selection = offered;
+    if (!choosePrint(printer, offered, selection))
+        return;
+    printGraph(*graph, printer, selection);
+}
+
+bool PrintExportCommands::printGraph(TGraph& graph, QPrinter& printer, bool selection) {
+    if (main.Printing.FixedLandscapePrinting)
+        printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter canvas;
+    if (!canvas.begin(&printer)) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Error printing the graph (the printer could not be started)!");
+        return false;
+    }
+    const MetricPage page = beginMetricPage(canvas, printer);
+    qint64 start = 0;
+    qint64 end = graph.PlotLength();
+    if (selection) {
+        start = std::min(graph.SelectionStart(), graph.SelectionEnd());
+        end = std::max(graph.SelectionStart(), graph.SelectionEnd());
+    }
+    // A recording that was never saved has no file and so no file date.
+    const QFileInfo document(graph.DocumentName());
+    const QDateTime fileDate = document.isAbsolute() ? document.lastModified() : QDateTime();
+    // The header box prints the header and the legend box the legend.
+    GraphPrinting(graph.view(), graph.plotData(), graph.DocumentName(), fileDate)
+        .GetBitmap(canvas, page.W, main.Printing.PrintHeader, main.Printing.PrintLegend,
+                   printingScheme(main.schemesFile()), end, start,
+                   main.Printing.PrintAreaBorder * 10, 3, page.H);
+    if (!canvas.end()) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Error printing the graph (the printer did not accept the page)!");
+        return false;
+    }
+    return true;
+}
+
+void PrintExportCommands::TextFile1Click() {
+    ExportChoice choice = parseLastExportPath(main.Settings.value(LastExportPath).value_or(""));
+    TExportProperties dialog(&main);
+    dialog.setItems(choice.Delimiter, choice.Compression);
+    const QString fileName = chooseExportFile(choice.Folder);
+    if (fileName.isEmpty() || !chooseOptions(dialog))
+        return;
+
+    BusyCursor busy;
+    choice = {QFileInfo(fileName).absolutePath(), dialog.delimiterItem(), dialog.compressionItem()};
+    main.Settings.setValue(LastExportPath, lastExportPathValue(choice));
+
+    TGraph* graph = main.Graphs->activeGraph();
+    if (!graph || graph->WorkingFile().isEmpty() || !QFileInfo::exists(graph->WorkingFile())) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Error exporting file (no temporary file available)!");
+        return;
+    }
+
+    // A long export shows its progress and can be cancelled; a cancelled one leaves no file.
+    QProgressDialog progress("Exporting " + QFileInfo(fileName).fileName() + "...", "&Cancel", 0,
+                             1000, &main);
+    progress.setWindowTitle("Export To");
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    try {
+        exportPlotTextFile(graph->WorkingFile(), fileName, exportDelimiter(choice.Delimiter),
+                           exportCompression(choice.Compression), [&progress](double done) {
+                               progress.setValue(int(done * 1000));
+                               QCoreApplication::processEvents();
+                               return !progress.wasCanceled();
+                           });
+    } catch (const ExportCancelled&) {
+    } catch (const DataFileError& e) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "Error exporting file (" + e.message() + ")!");
+    }
+}
