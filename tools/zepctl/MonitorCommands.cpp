@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace zepctl {
 namespace {
@@ -318,7 +319,10 @@ int monitorCommand(const QStringList& all) {
     return run(session, args);
 }
 
-const ZepctlCommand reg("monitor", kUsage, &monitorCommand);
+// The group's whole usage, the workshop commands included, for zepctl --help. (WorkshopUsage is
+// a constant, set before any of this file's own initialisation runs.)
+const std::string kGroupUsage = std::string(kUsage) + "\n" + WorkshopUsage;
+const ZepctlCommand reg("monitor", kGroupUsage.c_str(), &monitorCommand);
 
 } // namespace
 } // namespace zepctl
