@@ -3,6 +3,7 @@
 
 #include "graph/TGraph.h"
 
+#include "appearance/DeliveredSchemes.h"
 #include "appearance/SchemeFile.h"
 #include "graph/GraphDrawingArea.h"
 #include "graph/GraphHost.h"
@@ -43,20 +44,7 @@ QColor schemeQColor(quint32 c) {
 
 // Used when the schemes file has no "Last used for viewing": the delivered dark look.
 TAppearanceScheme fallbackScheme() {
-    TAppearanceScheme s;
-    s.setSchemeName(LastUsedForViewing);
-    s.BackgroundColor = schemeColor(0x10, 0x18, 0x20);
-    s.SelectionColor = schemeColor(0x2A, 0x3B, 0x55);
-    s.RulerLineColor = schemeColor(0x7A, 0x88, 0x99);
-    s.RulerValueColor = schemeColor(0xD0, 0xD8, 0xE0);
-    const quint32 lines[8] = {0x56B4E9, 0xE69F00, 0xF0E442, 0xB0B0B0,
-                              0x2EC4A0, 0xE58FC8, 0xFF5A36, 0x8C96A0};
-    for (int c = 0; c < 8; ++c) {
-        s.LineColor[c] =
-            schemeColor(quint8(lines[c] >> 16), quint8(lines[c] >> 8), quint8(lines[c]));
-        s.LineWidth[c] = 2;
-    }
-    return s;
+    return deliveredScheme(LastUsedForViewing);
 }
 
 // Arial's metrics, a little smaller than the desktop's font, so that the panels' texts

@@ -1,10 +1,9 @@
 #pragma once
-// The schemes and presets delivered with the program.
+// The presets delivered with the program (the schemes are appearance/DeliveredSchemes.h).
 
-#include "appearance/AppearanceScheme.h"
+#include "appearance/DeliveredSchemes.h"
 #include "config/PresetFile.h"
 
 #include <QList>
 
-QList<TAppearanceScheme> deliveredSchemes();
 QList<PresetRecord> deliveredPresets();
