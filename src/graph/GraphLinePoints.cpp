@@ -13,13 +13,13 @@ TGraphPoint screenPoint(const GraphView& v, int channel, qint64 t, qint64 value)
 }
 
 // Index of the first point later than t (from the start at from).
-qsizetype firstAfter(const std::vector<TGraphPoint>& p, qsizetype from, qint64 t) {
+qsizetype firstAfter(std::span<const TGraphPoint> p, qsizetype from, qint64 t) {
     return std::upper_bound(p.begin() + from, p.end(), t,
                             [](qint64 time, const TGraphPoint& q) { return time < q.X; }) -
            p.begin();
 }
 // Index of the first point at or after t, within [from, to).
-qsizetype firstAtOrAfter(const std::vector<TGraphPoint>& p, qsizetype from, qsizetype to,
+qsizetype firstAtOrAfter(std::span<const TGraphPoint> p, qsizetype from, qsizetype to,
                          qint64 t) {
     return std::lower_bound(p.begin() + from, p.begin() + to, t,
                             [](const TGraphPoint& q, qint64 time) { return q.X < time; }) -
@@ -30,7 +30,7 @@ qsizetype firstAtOrAfter(const std::vector<TGraphPoint>& p, qsizetype from, qsiz
 // before it. Starts from the guess (the last column's count, as columns tend to hold alike)
 // and gallops from there, so that a dense list costs a few look-ups per column rather than
 // a search over the whole view.
-qsizetype columnEndIndex(const std::vector<TGraphPoint>& p, qsizetype i, qsizetype end,
+qsizetype columnEndIndex(std::span<const TGraphPoint> p, qsizetype i, qsizetype end,
                          qint64 columnEnd, qsizetype guess) {
     auto before = [&](qsizetype k) { return p[size_t(k)].X < columnEnd; };
     qsizetype lo = i; // known before the column end
@@ -59,7 +59,7 @@ qsizetype columnEndIndex(const std::vector<TGraphPoint>& p, qsizetype i, qsizety
 
 TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const TGraphLine& line) {
     TGraphLine out;
-    const auto& p = line.Points();
+    const std::span<const TGraphPoint> p = line.Points();
     const qint64 origin = v.timeAxis().Origin;
     const qint64 rightEdge = v.rightEdgeTime();
     qsizetype k = 0;
@@ -83,7 +83,7 @@ TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const TGraphLine
 TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& line,
                             const GraphLinePyramid& pyramid) {
     TGraphLine out;
-    const auto& p = line.Points();
+    const std::span<const TGraphPoint> p = line.Points();
     const qsizetype n = qsizetype(p.size());
     if (n == 0)
         return out;

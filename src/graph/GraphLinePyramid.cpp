@@ -1,8 +1,7 @@
 #include "graph/GraphLinePyramid.h"
 
-#include "platform/LargeBuffer.h"
-
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -13,36 +12,67 @@ GraphLinePyramid::Extremes merge(GraphLinePyramid::Extremes a, GraphLinePyramid:
 } // namespace
 
 void GraphLinePyramid::Build(const TGraphLine& line) {
+    Start(line.Count());
+    Extend(line);
+    Finish(line);
+}
+
+void GraphLinePyramid::Start(qsizetype maxPoints) {
     Clear();
-    points = line.Count();
+    // Room for the lowest level: what it does not use costs address space only.
+    blocks.Reserve(maxPoints >> BaseShift);
+}
+
+void GraphLinePyramid::Extend(const TGraphLine& line) {
     const TGraphPoint* p = line.Points().data();
-    // Exact sizes up front: the levels together hold at most points / 8 blocks.
-    qsizetype total = 0;
-    for (qsizetype n = points >> BaseShift; n > 0; n /= 2)
-        total += n;
-    blocks.reserve(size_t(total));
-    adviseLargeBuffer(blocks.data(), blocks.capacity() * sizeof(Extremes));
-    const qsizetype base = points >> BaseShift;
-    if (base == 0)
+    const qsizetype done = blocks.Size();
+    const qsizetype whole = line.Count() >> BaseShift;
+    if (whole <= done)
         return;
-    levelStart.push_back(0);
-    for (qsizetype b = 0; b < base; ++b) {
+    Extremes* out = blocks.BeginAppend(whole - done);
+    for (qsizetype b = done; b < whole; ++b) {
         const TGraphPoint* q = p + (b << BaseShift);
-        Extremes e{q[0].Y, q[0].Y};
-        for (int i = 1; i < (1 << BaseShift); ++i)
-            e = {std::min(e.Low, q[i].Y), std::max(e.High, q[i].Y)};
-        blocks.push_back(e);
+        qint32 low = q[0].Y;
+        qint32 high = q[0].Y;
+        for (int i = 1; i < (1 << BaseShift); ++i) {
+            low = std::min(low, q[i].Y);
+            high = std::max(high, q[i].Y);
+        }
+        *out++ = {low, high};
     }
+    blocks.EndAppend(out);
+}
+
+void GraphLinePyramid::Finish(const TGraphLine& line) {
+    Extend(line);
+    points = line.Count();
+    levelStart.clear();
+    const qsizetype base = points >> BaseShift;
+    if (base == 0) {
+        blocks.Clear();
+        return;
+    }
+    // The levels together hold at most points / 8 blocks: exactly that much room.
+    qsizetype total = 0;
+    for (qsizetype n = base; n > 0; n /= 2)
+        total += n;
+    if (!blocks.Reserve(total))
+        throw std::bad_alloc();
+    levelStart.push_back(0);
     for (qsizetype below = base; below / 2 > 0; below /= 2) {
         const qsizetype from = levelStart.back();
-        levelStart.push_back(qsizetype(blocks.size()));
+        levelStart.push_back(blocks.Size());
+        Extremes* out = blocks.BeginAppend(below / 2);
+        const Extremes* in = blocks.Data() + from;
         for (qsizetype b = 0; b < below / 2; ++b)
-            blocks.push_back(merge(blocks[size_t(from + 2 * b)], blocks[size_t(from + 2 * b + 1)]));
+            *out++ = merge(in[2 * b], in[2 * b + 1]);
+        blocks.EndAppend(out);
     }
+    blocks.ShrinkToFit();
 }
 
 void GraphLinePyramid::Clear() {
-    std::vector<Extremes>().swap(blocks);
+    blocks.Clear();
     levelStart.clear();
     points = 0;
 }
@@ -64,7 +94,7 @@ GraphLinePyramid::Extremes GraphLinePyramid::Range(const TGraphLine& line, qsize
         while (k + 1 < levels && (i & ((blockSize << (k + 1)) - 1)) == 0 &&
                i + (blockSize << (k + 1)) <= to)
             ++k;
-        e = merge(e, blocks[size_t(levelStart[size_t(k)] + (i >> (BaseShift + k)))]);
+        e = merge(e, blocks[levelStart[size_t(k)] + (i >> (BaseShift + k))]);
         i += blockSize << k;
     }
     while (i < to)

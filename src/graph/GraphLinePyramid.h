@@ -4,6 +4,7 @@
 // costs a few look-ups. Level k holds the extremes of blocks of (16 << k) points; the
 // points themselves serve below that, which keeps the pyramid near an eighth of the list.
 
+#include "platform/LargeArray.h"
 #include "plot/GraphLine.h"
 
 #include <vector>
@@ -20,16 +21,23 @@ public:
     // Builds the levels for a list (replacing any earlier ones). Must be rebuilt whenever
     // the list changes.
     void Build(const TGraphLine& line);
+    // Building while a list is filled, so that each point is read while it is still in the
+    // cache: Start, then Extend after each batch of points appended (it adds the lowest
+    // level's blocks those points complete), then Finish once the list is whole.
+    // maxPoints bounds the points the list will hold.
+    void Start(qsizetype maxPoints);
+    void Extend(const TGraphLine& line);
+    void Finish(const TGraphLine& line);
     void Clear();
     // Lowest and highest Y among the points [from, to) of the list it was built from;
     // from < to.
     Extremes Range(const TGraphLine& line, qsizetype from, qsizetype to) const;
     // Number of points of the list it was built from.
     qsizetype PointCount() const { return points; }
-    qsizetype MemoryBytes() const { return qsizetype(blocks.capacity() * sizeof(Extremes)); }
+    qsizetype MemoryBytes() const { return qsizetype(blocks.Capacity() * sizeof(Extremes)); }
 
 private:
-    std::vector<Extremes> blocks;      // all levels, lowest first
+    LargeArray<Extremes> blocks;       // all levels, lowest first
     std::vector<qsizetype> levelStart; // index of each level's first block in blocks
     qsizetype points = 0;
 };

@@ -194,7 +194,7 @@ void GraphPainter::DrawScreenPoints(QPainter& p, const TGraphLine& screen, const
     // on one x cover together what one segment from their lowest to their highest point
     // covers, so each such run is drawn once; with a one-pixel pen as the column of pixels
     // it is, which costs a fraction of stroking it.
-    const auto& q = screen.Points();
+    const std::span<const TGraphPoint> q = screen.Points();
     const bool thin = pen.width() <= 1;
     std::vector<QLine> segments;
     std::vector<QRect> columns;

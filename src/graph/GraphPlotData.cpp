@@ -1,10 +1,13 @@
 #include "graph/GraphPlotData.h"
 
-#include "plot/PlotFileCopy.h"
-#include "plot/PlotSummary.h"
+#include "plot/BackgroundPlotCopy.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <new>
+#include <unistd.h>
+#include <vector>
 
 void GraphPlotData::BuildPyramids() {
     for (int c = 0; c < PlotChannelCount; ++c) {
@@ -42,35 +45,115 @@ qint64 GraphPlotData::MemoryBytes() const {
     return bytes;
 }
 
-bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data) {
+namespace {
+
+// Loads the records of a plot that arrive through read(offset, bytes) once available(bytes)
+// says they are there. One pass fills the lists and builds the pyramids' lowest levels
+// from each batch of points while it is still in the cache.
+template <typename Available, typename Read>
+bool loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data,
+                  QString* error) {
+    try {
+        const qint64 room = size / PlotRecord::Size;
+        GraphLineFiller filler(data.Lines, room);
+        std::array<bool, PlotChannelCount> filled{};
+        std::vector<char> buf(size_t(PlotPassRecords) * PlotRecord::Size);
+        const qint64 whole = size / PlotRecord::Size * PlotRecord::Size;
+        bool ok = true;
+        for (qint64 at = 0; at < whole;) {
+            const qint64 want = std::min(at + qint64(buf.size()), whole);
+            const qint64 ready = std::min(available(want), want);
+            const qint64 records = (ready - at) / PlotRecord::Size;
+            if (records <= 0 || !read(buf.data(), at, records * PlotRecord::Size)) {
+                ok = false;
+                break;
+            }
+            filler.Feed(buf.data(), qsizetype(records));
+            for (int c = 0; c < PlotChannelCount; ++c) {
+                if (!filler.Fills(c))
+                    continue;
+                if (!filled[size_t(c)])
+                    data.Pyramids[size_t(c)].Start(room);
+                filled[size_t(c)] = true;
+                data.Pyramids[size_t(c)].Extend(*data.line(c));
+            }
+            at += records * PlotRecord::Size;
+        }
+        filler.Finish();
+        data.Present = filler.Present();
+        data.PlotLength = filler.PlotLength();
+        // Lists kept from an earlier load keep their pyramids; a list this load filled gets
+        // its upper levels, a list it cleared without a point an empty pyramid.
+        for (int c = 0; c < PlotChannelCount; ++c) {
+            if (filled[size_t(c)])
+                data.Pyramids[size_t(c)].Finish(*data.line(c));
+            else if (filler.Fills(c) || !data.line(c))
+                data.Pyramids[size_t(c)].Clear();
+        }
+        if (!ok && error)
+            *error = "cannot be read";
+        return ok;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "not enough memory to show it";
+        return false;
+    }
+}
+
+} // namespace
+
+bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error) {
     QFile f(workingFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = workingFile + ": " + f.errorString();
         return false;
-    // A first pass finds the present channels and how many points each list will hold, so
-    // that the lists are filled without growing (growth would need up to three times the
-    // points' memory at its peak).
-    bool ok = true;
-    const PlotSummary summary = summarizePlot(f, &ok);
-    data.Present = summary.Mask;
-    if (!ok || !f.seek(0))
-        return false;
-    const bool loaded =
-        LoadGraphLines(f, summary.Mask, data.Lines, data.PlotLength, &summary.Counts);
-    data.BuildPyramids();
-    return loaded;
+    }
+    const int fd = f.handle();
+    QString why;
+    const bool ok = loadPlotData(
+        f.size(), [](qint64 bytes) { return bytes; },
+        [fd](char* to, qint64 offset, qint64 bytes) {
+            while (bytes > 0) {
+                const ssize_t n = ::pread(fd, to, size_t(bytes), offset);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                to += n;
+                offset += n;
+                bytes -= n;
+            }
+            return true;
+        },
+        data, &why);
+    if (!ok && error)
+        *error = workingFile + ": " + why;
+    return ok;
 }
 
 bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, GraphPlotData& data,
                        QString* error) {
-    if (!copyPlotFile(plotFile, workingFile, error))
+    // The copy is made on a thread of its own while this one loads what is already copied.
+    BackgroundPlotCopy copy(plotFile, workingFile);
+    if (!copy.Start(error))
         return false;
+    QString why;
+    const bool loaded = loadPlotData(
+        copy.Size(), [&](qint64 bytes) { return copy.WaitFor(bytes); },
+        [&](char* to, qint64 offset, qint64 bytes) { return copy.Read(to, offset, bytes); }, data,
+        &why);
+    // A failed copy is the cause to report even when the load stopped first.
+    if (!copy.Commit(error))
+        return false;
+    if (!loaded) {
+        QFile::remove(workingFile);
+        if (error)
+            *error = workingFile + ": " + why;
+        return false;
+    }
     // A read-only plot file still gives a working file the edits can rewrite.
     QFile::setPermissions(workingFile,
                           QFile::permissions(workingFile) | QFile::ReadOwner | QFile::WriteOwner);
-    if (!LoadGraphPlotData(workingFile, data)) {
-        if (error)
-            *error = workingFile + ": cannot be read";
-        return false;
-    }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <array>
 
 struct GraphPlotData {
+
     GraphLineSet Lines;
     std::array<GraphLinePyramid, PlotChannelCount> Pyramids;
     qint32 PlotLength = 0;
@@ -31,13 +32,14 @@ struct GraphPlotData {
 
 // Reloads a graph's data from its working file (after it is opened, after every edit, undo
 // and redo): rescans the present channels, loads the point lists of the present drawn
-// channels (lists of absent channels stay as they were) and rebuilds the pyramids. Returns
-// false when the file cannot be opened or read (what was read is kept).
-bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data);
+// channels in one pass (lists of absent channels stay as they were) and rebuilds the
+// pyramids. Returns false, with error naming the file and cause, when the file cannot be
+// opened or read (what was read is kept) or its lists do not fit in memory.
+bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error = nullptr);
 
 // Opens a plot file for a new graph window: copies it to workingFile (written beside and
-// renamed into place, writable whatever the plot file's permissions), then loads the copy
-// as LoadGraphPlotData does. Returns false, with error naming the file and cause, when the
-// copy fails; no working file is then left behind.
+// renamed into place, writable whatever the plot file's permissions) and loads the copy as
+// LoadGraphPlotData does, the two at once. Returns false, with error naming the file and
+// cause, when the copy or the load fails; no working file is then left behind.
 bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, GraphPlotData& data,
                        QString* error = nullptr);

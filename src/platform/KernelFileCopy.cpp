@@ -22,3 +22,15 @@ KernelCopyResult kernelCopyFile(int fromFd, int toFd) {
         return KernelCopyResult::Failed;
     }
 }
+
+qint64 kernelCopyRange(int fromFd, qint64* fromOffset, int toFd, qint64* toOffset, qint64 length) {
+    loff_t from = *fromOffset;
+    loff_t to = *toOffset;
+    ssize_t n;
+    do
+        n = ::copy_file_range(fromFd, &from, toFd, &to, size_t(length), 0);
+    while (n < 0 && errno == EINTR);
+    *fromOffset = from;
+    *toOffset = to;
+    return n;
+}

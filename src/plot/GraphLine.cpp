@@ -2,60 +2,92 @@
 
 #include <QFile>
 
-namespace {
-
-void prepareLines(ChannelMask present, GraphLineSet& lines,
-                  const std::array<qint64, PlotChannelCount>* counts = nullptr) {
-    for (int c = 0; c < PlotChannelCount; ++c) {
-        if (!plotChannelDrawn(c) || !(present & channelBit(c)))
-            continue;
-        auto& line = lines.Lines[size_t(c)];
-        if (line)
-            line->Clear();
-        else
-            line = std::make_unique<TGraphLine>();
-        if (counts)
-            line->Reserve(qsizetype((*counts)[size_t(c)]));
-    }
+GraphLineFiller::GraphLineFiller(GraphLineSet& lines, qint64 room,
+                                 std::optional<ChannelMask> present)
+    : lines(lines), room(room), scanning(!present) {
+    if (present)
+        for (int c = 0; c < PlotChannelCount; ++c)
+            if (*present & channelBit(c))
+                prepare(c);
 }
 
-bool fillLines(QIODevice& device, GraphLineSet& lines, qint32& plotLength) {
-    // Large reads and a tight loop over each chunk's bytes: a long recording loads at the
-    // speed of reading it.
-    PlotChunkReader in(device, PlotPassRecords);
-    std::array<TGraphLine*, PlotChannelCount> target{};
-    for (int c = 0; c < PlotChannelCount; ++c)
-        target[size_t(c)] = plotChannelDrawn(c) ? lines.line(c) : nullptr;
-    qint32 last = 0;
-    while (const int n = in.buffered()) {
-        const char* b = in.bytes();
-        for (int i = 0; i < n; ++i) {
-            const PlotRecord r = PlotRecord::fromBytes(b + qsizetype(i) * PlotRecord::Size);
-            if (r.Channel >= PlotChannelCount)
-                continue;
-            last = r.Time;
+void GraphLineFiller::prepare(int channel) {
+    present |= channelBit(channel);
+    if (!plotChannelDrawn(channel))
+        return;
+    auto& line = lines.Lines[size_t(channel)];
+    if (line)
+        line->Clear();
+    else
+        line = std::make_unique<TGraphLine>();
+    // Without the room up front the list grows as it fills, which costs little more.
+    line->Reserve(qsizetype(room));
+    target[size_t(channel)] = line.get();
+}
+
+void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
+    qsizetype i = 0;
+    for (; scanning && i < n; ++i) {
+        const PlotRecord r = PlotRecord::fromBytes(bytes + i * PlotRecord::Size);
+        if (r.Time != 0) {
+            scanning = false;
+            break;
+        }
+        if (r.Channel < PlotChannelCount && !(present & channelBit(r.Channel)))
+            prepare(r.Channel);
+        if (r.Channel < PlotChannelCount)
             if (TGraphLine* line = target[r.Channel])
                 line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
-        }
-        in.take(n);
     }
-    plotLength = last;
-    return !in.failed();
+    if (i == n)
+        return;
+    // The tight loop a long recording spends its loading time in: the points are written
+    // through a cursor per list.
+    std::array<TGraphPoint*, PlotChannelCount> at{};
+    for (int c = 0; c < PlotChannelCount; ++c)
+        if (target[size_t(c)])
+            at[size_t(c)] = target[size_t(c)]->BeginAppend(n - i);
+    qint32 time = last;
+    for (; i < n; ++i) {
+        const PlotRecord r = PlotRecord::fromBytes(bytes + i * PlotRecord::Size);
+        if (r.Channel >= PlotChannelCount)
+            continue;
+        time = r.Time;
+        if (TGraphPoint*& p = at[r.Channel])
+            *p++ = {r.Time, graphPointValue(r.Channel, r.Value)};
+    }
+    last = time;
+    for (int c = 0; c < PlotChannelCount; ++c)
+        if (target[size_t(c)])
+            target[size_t(c)]->EndAppend(at[size_t(c)]);
 }
 
-} // namespace
+void GraphLineFiller::Finish() {
+    for (TGraphLine* line : target)
+        if (line)
+            line->ShrinkToFit();
+}
 
 bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
                     qint32& plotLength) {
-    prepareLines(present, lines);
     QFile f(workingFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        GraphLineFiller(lines, 0, present); // the lists are cleared all the same
         return false;
-    return fillLines(f, lines, plotLength);
+    }
+    return LoadGraphLines(f, present, lines, plotLength);
 }
 
-bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines, qint32& plotLength,
-                    const std::array<qint64, PlotChannelCount>* counts) {
-    prepareLines(present, lines, counts);
-    return fillLines(device, lines, plotLength);
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
+                    qint32& plotLength) {
+    GraphLineFiller filler(lines, device.isSequential() ? 0 : device.size() / PlotRecord::Size,
+                           present);
+    PlotChunkReader in(device, PlotPassRecords);
+    while (const int n = in.buffered()) {
+        filler.Feed(in.bytes(), n);
+        in.take(n);
+    }
+    filler.Finish();
+    plotLength = filler.PlotLength();
+    return !in.failed();
 }

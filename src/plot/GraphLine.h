@@ -3,13 +3,14 @@
 // file. A list holds every point of its channel: there is no point limit, so a long recording
 // is drawn whole rather than cut off at some count.
 
-#include "platform/LargeBuffer.h"
+#include "platform/LargeArray.h"
 #include "plot/PlotStream.h"
 
 #include <QString>
 #include <array>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <span>
 
 struct TGraphPoint {
     qint32 X = 0;
@@ -17,28 +18,31 @@ struct TGraphPoint {
     friend bool operator==(const TGraphPoint&, const TGraphPoint&) = default;
 };
 
+// Long lists take no more memory than their points: see LargeArray.
 class TGraphLine {
 public:
-    qsizetype Count() const { return qsizetype(points.size()); }
-    const std::vector<TGraphPoint>& Points() const { return points; }
-    const TGraphPoint& operator[](qsizetype i) const { return points[size_t(i)]; }
+    qsizetype Count() const { return points.Size(); }
+    std::span<const TGraphPoint> Points() const { return points.Values(); }
+    const TGraphPoint& operator[](qsizetype i) const { return points[i]; }
 
-    void AddPoint(TGraphPoint p) { points.push_back(p); }
+    void AddPoint(TGraphPoint p) { points.Append(p); }
     // Appends unless the last point is the same point.
     void AddPointIfChanged(TGraphPoint p) {
-        if (points.empty() || !(points.back() == p))
-            points.push_back(p);
+        if (points.Empty() || !(points.Back() == p))
+            points.Append(p);
     }
-    void Clear() { std::vector<TGraphPoint>().swap(points); }
-    // Room for n points in all, so that a list loaded to a known size holds no spare.
-    void Reserve(qsizetype n) {
-        points.reserve(size_t(n));
-        adviseLargeBuffer(points.data(), points.capacity() * sizeof(TGraphPoint));
-    }
-    qsizetype Capacity() const { return qsizetype(points.capacity()); }
+    // For loaders that write many points at once (see LargeArray).
+    TGraphPoint* BeginAppend(qsizetype most) { return points.BeginAppend(most); }
+    void EndAppend(const TGraphPoint* end) { points.EndAppend(end); }
+    void Clear() { points.Clear(); }
+    // Room for n points in all; false when the memory cannot be had.
+    bool Reserve(qsizetype n) { return points.Reserve(n); }
+    // Gives back the room beyond the points held.
+    void ShrinkToFit() { points.ShrinkToFit(); }
+    qsizetype Capacity() const { return points.Capacity(); }
 
 private:
-    std::vector<TGraphPoint> points;
+    LargeArray<TGraphPoint> points;
 };
 
 // The six drawn channels' lists of one graph window, indexed by channel code (3 and 7 never
@@ -50,18 +54,43 @@ struct GraphLineSet {
     }
 };
 
-// Fills the lists from a working file: creates or clears the list of every drawn channel in
-// present (other lists are left alone), then appends a (time, value) point per record to the
-// list of its channel. Temperature is rounded to whole degrees (units of 0.1 degC).
+// Fills a graph's point lists in one pass over a plot's records, fed in chunks as they are
+// read. The present channels are those of the records at time 0 at the start of the plot
+// unless the caller names them. The list of each present drawn channel is created or cleared
+// as the pass meets it, with room for `room` points reserved up front (the records to come
+// bound every list, and room never written costs no memory); lists of other channels are
+// left alone and get no points. Temperature is rounded to whole degrees (units of 0.1 degC).
+class GraphLineFiller {
+public:
+    GraphLineFiller(GraphLineSet& lines, qint64 room, std::optional<ChannelMask> present = {});
+    // Appends a point per record of n whole records.
+    void Feed(const char* bytes, qsizetype n);
+    // Ends the pass: gives back the room the lists did not use.
+    void Finish();
+    ChannelMask Present() const { return present; }
+    // Whether this pass fills the channel's list (a present drawn channel, met so far).
+    bool Fills(int channel) const { return target[size_t(channel)] != nullptr; }
+    // The time of the last record; 0 before any.
+    qint32 PlotLength() const { return last; }
+
+private:
+    void prepare(int channel);
+
+    GraphLineSet& lines;
+    std::array<TGraphLine*, PlotChannelCount> target{};
+    qint64 room;
+    ChannelMask present = 0;
+    bool scanning; // still among the leading records at time 0 that name the channels
+    qint32 last = 0;
+};
+
+// Fills the lists from a working file, or an open device, with the given present channels.
 // plotLength becomes the time of the last record. Returns false and leaves plotLength alone
 // when the file cannot be opened; a read failure keeps what was read and also returns false.
 bool LoadGraphLines(const QString& workingFile, ChannelMask present, GraphLineSet& lines,
                     qint32& plotLength);
-// The same from an open device (the lists are created or cleared, then filled). With
-// counts (records per channel code, as summarizePlot gives them) each list gets exactly the
-// room it needs: a long plot then takes no more memory than its points.
-bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines, qint32& plotLength,
-                    const std::array<qint64, PlotChannelCount>* counts = nullptr);
+bool LoadGraphLines(QIODevice& device, ChannelMask present, GraphLineSet& lines,
+                    qint32& plotLength);
 
 // The value a point list holds for a record of the given channel: temperature in whole
 // degrees (units of 0.1 degC, halves away from zero), the others as the channel reads them.

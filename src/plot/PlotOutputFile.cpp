@@ -100,7 +100,7 @@ bool PlotOutputFile::open() {
         const QString name = info.absolutePath() + "/." + info.fileName() + ".~" +
                              QString::number(QRandomGenerator::global()->generate(), 16);
         file.setFileName(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             partSlot = registerPart(QFile::encodeName(name));
             if (exists && !keepOwnerAndMode(old)) {
                 discard();

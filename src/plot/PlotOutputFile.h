@@ -21,6 +21,7 @@ public:
     // exists, else the usual ones for a new file. Refuses a target that is not a regular file
     // or that the caller may not write.
     bool open();
+    // Open for reading too, so that a copy can be read back while it is written.
     QIODevice& device() { return file; }
     // The open file's descriptor, for copies made by the system.
     int handle() const { return file.handle(); }

@@ -29,7 +29,7 @@ TGraphLine lineOf(std::initializer_list<TGraphPoint> points) {
 }
 
 std::vector<TGraphPoint> pointsOf(const TGraphLine& l) {
-    return l.Points();
+    return {l.Points().begin(), l.Points().end()};
 }
 
 } // namespace

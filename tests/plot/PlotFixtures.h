@@ -1,6 +1,7 @@
 #pragma once
 // Building small plots by hand and reading streams back for the plot tests.
 
+#include "plot/GraphLine.h"
 #include "plot/PlotStream.h"
 
 #include <QByteArray>
@@ -46,3 +47,8 @@ std::vector<HeldState> heldTimeline(const Records& records, qint64 length);
 // What the stream rules demand of a stream written by the system; empty when it obeys them.
 // present: the channels expected at time 0; fullEnd: the last group must hold all of them.
 std::string streamRuleViolation(const Records& records, ChannelMask present, bool fullEnd);
+
+// A point list's points, to compare with the expected ones.
+inline std::vector<TGraphPoint> pointsOf(const TGraphLine& line) {
+    return {line.Points().begin(), line.Points().end()};
+}

@@ -218,7 +218,7 @@ TEST(TGraphLine, AddClearAndNoPointLimit) {
     EXPECT_EQ(line.Count(), 3);
     line.Clear();
     EXPECT_EQ(line.Count(), 0);
-    EXPECT_EQ(line.Points().capacity(), 0u);
+    EXPECT_EQ(line.Capacity(), 0);
     for (int i = 0; i < 70000; ++i)
         line.AddPoint({i, i});
     EXPECT_EQ(line.Count(), 70000); // well past 65535: nothing is dropped
@@ -235,11 +235,11 @@ TEST(LoadGraphLines, PointValuesPerChannelAndLength) {
     qint32 length = -1;
     ASSERT_TRUE(LoadGraphLines(path, ScanChannels(path), lines, length));
     EXPECT_EQ(length, 9);
-    EXPECT_EQ(lines.line(0)->Points(), (std::vector<TGraphPoint>{{0, 65526}}));
-    EXPECT_EQ(lines.line(1)->Points(), (std::vector<TGraphPoint>{{0, -10}, {9, 3}}));
-    EXPECT_EQ(lines.line(2)->Points(), (std::vector<TGraphPoint>{{0, -10}}));
+    EXPECT_EQ(pointsOf(*lines.line(0)), (std::vector<TGraphPoint>{{0, 65526}}));
+    EXPECT_EQ(pointsOf(*lines.line(1)), (std::vector<TGraphPoint>{{0, -10}, {9, 3}}));
+    EXPECT_EQ(pointsOf(*lines.line(2)), (std::vector<TGraphPoint>{{0, -10}}));
     // Whole degrees in 0.1 degC; both records of one group are kept as points.
-    EXPECT_EQ(lines.line(6)->Points(), (std::vector<TGraphPoint>{{0, 210}, {4, 220}, {4, 220}}));
+    EXPECT_EQ(pointsOf(*lines.line(6)), (std::vector<TGraphPoint>{{0, 210}, {4, 220}, {4, 220}}));
     EXPECT_EQ(lines.line(3), nullptr);
     EXPECT_EQ(lines.line(7), nullptr);
     EXPECT_EQ(lines.line(4), nullptr); // not present
@@ -256,7 +256,7 @@ TEST(LoadGraphLines, ListsOfAbsentChannelsStayAndMissingFileKeepsLength) {
     ASSERT_TRUE(LoadGraphLines(path, 0x01, lines, length));
     EXPECT_EQ(length, 3);
     EXPECT_EQ(lines.line(0)->Count(), 2);
-    EXPECT_EQ(lines.line(4)->Points(), (std::vector<TGraphPoint>{{0, 2}})); // left as it was
+    EXPECT_EQ(pointsOf(*lines.line(4)), (std::vector<TGraphPoint>{{0, 2}})); // left as it was
 
     EXPECT_FALSE(LoadGraphLines(dir.filePath("gone.tmp"), 0x01, lines, length));
     EXPECT_EQ(length, 3);

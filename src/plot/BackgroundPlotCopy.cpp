@@ -1,0 +1,146 @@
+#include "plot/BackgroundPlotCopy.h"
+
+#include "platform/KernelFileCopy.h"
+#include "plot/PlotStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Pieces small enough for the loader to start early and follow closely, large enough that
+// the hand-over costs nothing.
+constexpr qint64 PieceBytes = qint64(8) << 20;
+
+} // namespace
+
+BackgroundPlotCopy::BackgroundPlotCopy(const QString& from, const QString& to)
+    : fromPath(from), in(from), out(to) {}
+
+BackgroundPlotCopy::~BackgroundPlotCopy() {
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    if (worker.joinable())
+        worker.join();
+}
+
+bool BackgroundPlotCopy::Start(QString* error) {
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = fromPath + ": " + in.errorString();
+        return false;
+    }
+    if (!out.open()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    size = in.size();
+    worker = std::thread([this] { run(); });
+    return true;
+}
+
+void BackgroundPlotCopy::run() {
+    qint64 from = 0;
+    qint64 to = 0;
+    while (from < size) {
+        {
+            std::lock_guard lock(mutex);
+            if (stop)
+                break;
+        }
+        const qint64 n =
+            kernelCopyRange(in.handle(), &from, out.handle(), &to, std::min(PieceBytes, size - from));
+        if (n < 0) {
+            const int e = errno;
+            if (from == 0 &&
+                (e == ENOSYS || e == EXDEV || e == EINVAL || e == EOPNOTSUPP || e == EBADF))
+                return copyByReading(0);
+            return finish(e);
+        }
+        if (n == 0)
+            return finish(EIO); // the plot file got shorter while it was copied
+        std::lock_guard lock(mutex);
+        copied = from;
+        progress.notify_all();
+    }
+    finish(0);
+}
+
+void BackgroundPlotCopy::copyByReading(qint64 from) {
+    std::vector<char> buf(size_t(PlotChunkBytes) * 16);
+    while (from < size) {
+        {
+            std::lock_guard lock(mutex);
+            if (stop)
+                break;
+        }
+        const ssize_t n = ::pread(in.handle(), buf.data(),
+                                  size_t(std::min<qint64>(qint64(buf.size()), size - from)), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return finish(n < 0 ? errno : EIO);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(out.handle(), buf.data() + done, size_t(n - done), from + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return finish(w < 0 ? errno : EIO);
+            done += w;
+        }
+        from += n;
+        std::lock_guard lock(mutex);
+        copied = from;
+        progress.notify_all();
+    }
+    finish(0);
+}
+
+void BackgroundPlotCopy::finish(int errorCode) {
+    std::lock_guard lock(mutex);
+    failure = errorCode;
+    ended = true;
+    progress.notify_all();
+}
+
+qint64 BackgroundPlotCopy::WaitFor(qint64 bytes) {
+    std::unique_lock lock(mutex);
+    progress.wait(lock, [&] { return copied >= bytes || ended; });
+    return copied;
+}
+
+bool BackgroundPlotCopy::Read(char* data, qint64 offset, qint64 length) {
+    while (length > 0) {
+        const ssize_t n = ::pread(out.handle(), data, size_t(length), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        offset += n;
+        length -= n;
+    }
+    return true;
+}
+
+bool BackgroundPlotCopy::Commit(QString* error) {
+    if (worker.joinable())
+        worker.join();
+    if (failure != 0 || copied != size) {
+        if (error)
+            *error = out.target() + ": " + qt_error_string(failure ? failure : EIO);
+        out.discard();
+        return false;
+    }
+    if (!out.commit(false)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
