@@ -19,8 +19,7 @@ qsizetype firstAfter(std::span<const TGraphPoint> p, qsizetype from, qint64 t) {
            p.begin();
 }
 // Index of the first point at or after t, within [from, to).
-qsizetype firstAtOrAfter(std::span<const TGraphPoint> p, qsizetype from, qsizetype to,
-                         qint64 t) {
+qsizetype firstAtOrAfter(std::span<const TGraphPoint> p, qsizetype from, qsizetype to, qint64 t) {
     return std::lower_bound(p.begin() + from, p.begin() + to, t,
                             [](const TGraphPoint& q, qint64 time) { return q.X < time; }) -
            p.begin();

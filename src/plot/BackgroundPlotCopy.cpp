@@ -53,8 +53,8 @@ void BackgroundPlotCopy::run() {
             if (stop)
                 break;
         }
-        const qint64 n =
-            kernelCopyRange(in.handle(), &from, out.handle(), &to, std::min(PieceBytes, size - from));
+        const qint64 n = kernelCopyRange(in.handle(), &from, out.handle(), &to,
+                                         std::min(PieceBytes, size - from));
         if (n < 0) {
             const int e = errno;
             if (from == 0 &&
@@ -86,7 +86,8 @@ void BackgroundPlotCopy::copyByReading(qint64 from) {
         if (n <= 0)
             return finish(n < 0 ? errno : EIO);
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(out.handle(), buf.data() + done, size_t(n - done), from + done);
+            const ssize_t w =
+                ::pwrite(out.handle(), buf.data() + done, size_t(n - done), from + done);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)

@@ -55,6 +55,51 @@ TEST(GraphPlotData, OpeningMakesAWritableCopyAndLoadsExactlySizedLists) {
     EXPECT_EQ(data.pyramid(ChVoltage)->PointCount(), 2);
 }
 
+// A plot of several copy pieces is loaded while it is copied: the lists and pyramids must be
+// those of loading the finished copy, whatever the order the two threads meet in.
+TEST(GraphPlotData, ALongPlotLoadsTheSameWhileItIsCopied) {
+    QTemporaryDir dir;
+    const QString plot = dir.filePath("long.zpf");
+    Records r = {rec(0, ChVoltage, 1200), rec(0, ChCurrent, 100), rec(0, ChStateOfCharge, 500),
+                 rec(0, 9, 1)};            // an unknown channel is skipped
+    for (qint64 t = 1; t <= 700000; ++t) { // 11 MB: more than one piece of the copy
+        r.push_back(rec(qint32(t), ChVoltage, int(1200 + (t * 7919) % 301)));
+        if (t % 3 == 0)
+            r.push_back(rec(qint32(t), ChCurrent, quint16(qint16((t * 104729) % 2001 - 1000))));
+    }
+    const QByteArray bytes = toBytes(r) + QByteArray("\x01\x02\x03", 3); // a torn last record
+    ASSERT_TRUE(writeFile(plot, bytes));
+
+    GraphLineSet expected;
+    qint32 length = 0;
+    ASSERT_TRUE(LoadGraphLines(plot, ScanChannels(plot), expected, length));
+    for (int round = 0; round < 3; ++round) {
+        const QString work = dir.filePath(QString("Temp%1.tmp").arg(round));
+        GraphPlotData data;
+        ASSERT_TRUE(OpenGraphPlotFile(plot, work, data));
+        EXPECT_EQ(readFile(work), bytes);
+        EXPECT_EQ(data.PlotLength, 700000);
+        EXPECT_EQ(data.Present,
+                  channelBit(ChVoltage) | channelBit(ChCurrent) | channelBit(ChStateOfCharge));
+        for (int c : {ChVoltage, ChCurrent, ChStateOfCharge}) {
+            ASSERT_TRUE(data.line(c));
+            EXPECT_EQ(pointsOf(*data.line(c)), pointsOf(*expected.line(c))) << c;
+            EXPECT_EQ(data.line(c)->Capacity(), data.line(c)->Count());
+            GraphLinePyramid built;
+            built.Build(*data.line(c));
+            const qsizetype n = data.line(c)->Count();
+            for (qsizetype from : {qsizetype(0), qsizetype(17), n / 3})
+                for (qsizetype to : {n, n - 5, n / 2 + 1}) {
+                    const auto a = data.pyramid(c)->Range(*data.line(c), from, to);
+                    const auto b = built.Range(*data.line(c), from, to);
+                    EXPECT_EQ(a.Low, b.Low);
+                    EXPECT_EQ(a.High, b.High);
+                }
+        }
+        EXPECT_LT(data.MemoryBytes(), qint64(bytes.size()) * 3 / 2);
+    }
+}
+
 TEST(GraphPlotData, APlotFileThatCannotBeCopiedLeavesNoWorkingFile) {
     QTemporaryDir dir;
     GraphPlotData data;

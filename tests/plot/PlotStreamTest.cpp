@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -225,6 +226,38 @@ TEST(TGraphLine, AddClearAndNoPointLimit) {
     EXPECT_EQ(line[69999], (TGraphPoint{69999, 69999}));
 }
 
+TEST(TGraphLine, ReservedRoomIsGivenBackAndCopiesAreIndependent) {
+    TGraphLine line;
+    ASSERT_TRUE(line.Reserve(1 << 22)); // as a loader reserves for every record of a plot
+    TGraphPoint* p = line.BeginAppend(3);
+    *p++ = {0, 5};
+    *p++ = {1, 6};
+    line.EndAppend(p);
+    line.AddPoint({2, 7});
+    line.ShrinkToFit();
+    EXPECT_EQ(line.Capacity(), 3);
+    EXPECT_EQ(pointsOf(line), (std::vector<TGraphPoint>{{0, 5}, {1, 6}, {2, 7}}));
+
+    // Appending past the room grows the list and keeps what it held.
+    p = line.BeginAppend(100000);
+    for (int i = 0; i < 100000; ++i)
+        *p++ = {3 + i, i};
+    line.EndAppend(p);
+    EXPECT_EQ(line.Count(), 100003);
+    EXPECT_EQ(line[1], (TGraphPoint{1, 6}));
+    EXPECT_EQ(line[100002], (TGraphPoint{100002, 99999}));
+
+    TGraphLine copy = line;
+    line.Clear();
+    EXPECT_EQ(copy.Count(), 100003);
+    EXPECT_EQ(copy[2], (TGraphPoint{2, 7}));
+
+    // Room the system cannot give is refused, and the list stays as it was.
+    EXPECT_FALSE(copy.Reserve(std::numeric_limits<qsizetype>::max() / 16));
+    EXPECT_EQ(copy.Count(), 100003);
+    EXPECT_EQ(copy[100002], (TGraphPoint{100002, 99999}));
+}
+
 TEST(LoadGraphLines, PointValuesPerChannelAndLength) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Temp000.tmp");
@@ -252,7 +285,8 @@ TEST(LoadGraphLines, ListsOfAbsentChannelsStayAndMissingFileKeepsLength) {
     GraphLineSet lines;
     qint32 length = 0;
     ASSERT_TRUE(LoadGraphLines(path, 0x11, lines, length));
-    ASSERT_TRUE(writePlot(path, {rec(0, 0, 5), rec(3, 0, 6)}));
+    // Channel 4 is no longer present; its records after the start add nothing to its list.
+    ASSERT_TRUE(writePlot(path, {rec(0, 0, 5), rec(3, 0, 6), rec(3, 4, 9)}));
     ASSERT_TRUE(LoadGraphLines(path, 0x01, lines, length));
     EXPECT_EQ(length, 3);
     EXPECT_EQ(lines.line(0)->Count(), 2);
