@@ -4,6 +4,8 @@
 //   bench_graph generate FILE POINTS   six channels of POINTS changing points each
 //   bench_graph open PLOT WORK         open only: prints seconds and the data's bytes
 //   bench_graph frame PLOT WORK [PNG]  open, then paint frames: prints the median frame time
+//   bench_graph fill MB                writes MB of fresh memory as the point lists take it
+//                                      (the cost of fresh memory itself, and a warm-up)
 #include "graph/GraphPainter.h"
 #include "graph/GraphPlotData.h"
 #include "graph/GraphViewMath.h"
@@ -149,6 +151,25 @@ int frame(const QString& plot, const QString& work, const QString& png) {
     return 0;
 }
 
+// Fresh memory taken and written the way a loader fills its point lists.
+int fill(qint64 megabytes) {
+    QElapsedTimer t;
+    t.start();
+    const qint64 points = megabytes * 1000000 / qint64(sizeof(TGraphPoint));
+    TGraphLine line;
+    if (!line.Reserve(points)) {
+        std::fprintf(stderr, "cannot have %lld MB\n", qlonglong(megabytes));
+        return 1;
+    }
+    TGraphPoint* p = line.BeginAppend(points);
+    for (qint64 i = 0; i < points; ++i)
+        *p++ = {qint32(i), qint32(i >> 3)};
+    line.EndAppend(p);
+    std::printf("fill %.3f s, %lld MB (last %d)\n", double(t.nsecsElapsed()) / 1e9,
+                qlonglong(megabytes), line[line.Count() - 1].Y);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,9 +189,11 @@ int main(int argc, char** argv) {
                     double(data.MemoryBytes()) / 1e6);
         return 0;
     }
+    if (a.size() == 3 && a[1] == "fill")
+        return fill(a[2].toLongLong());
     if ((a.size() == 4 || a.size() == 5) && a[1] == "frame")
         return frame(a[2], a[3], a.size() == 5 ? a[4] : QString());
     std::fprintf(stderr, "usage: bench_graph generate FILE POINTS | open PLOT WORK | "
-                         "frame PLOT WORK [PNG]\n");
+                         "frame PLOT WORK [PNG] | fill MB\n");
     return 2;
 }
