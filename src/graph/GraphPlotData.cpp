@@ -1,12 +1,11 @@
 #include "graph/GraphPlotData.h"
 
+#include "platform/ReadAt.h"
 #include "plot/BackgroundPlotCopy.h"
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <new>
-#include <unistd.h>
 #include <vector>
 
 void GraphPlotData::BuildPyramids() {
@@ -113,19 +112,7 @@ bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString*
     QString why;
     const bool ok = loadPlotData(
         f.size(), [](qint64 bytes) { return bytes; },
-        [fd](char* to, qint64 offset, qint64 bytes) {
-            while (bytes > 0) {
-                const ssize_t n = ::pread(fd, to, size_t(bytes), offset);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                to += n;
-                offset += n;
-                bytes -= n;
-            }
-            return true;
-        },
+        [fd](char* to, qint64 offset, qint64 bytes) { return readFullyAt(fd, to, bytes, offset); },
         data, &why);
     if (!ok && error)
         *error = workingFile + ": " + why;

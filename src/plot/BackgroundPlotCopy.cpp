@@ -1,6 +1,7 @@
 #include "plot/BackgroundPlotCopy.h"
 
 #include "platform/KernelFileCopy.h"
+#include "platform/ReadAt.h"
 #include "plot/PlotStream.h"
 
 #include <algorithm>
@@ -116,17 +117,7 @@ qint64 BackgroundPlotCopy::WaitFor(qint64 bytes) {
 }
 
 bool BackgroundPlotCopy::Read(char* data, qint64 offset, qint64 length) {
-    while (length > 0) {
-        const ssize_t n = ::pread(out.handle(), data, size_t(length), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += n;
-        length -= n;
-    }
-    return true;
+    return readFullyAt(out.handle(), data, length, offset);
 }
 
 bool BackgroundPlotCopy::Commit(QString* error) {
