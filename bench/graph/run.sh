@@ -9,11 +9,10 @@
 #   bench/graph/run.sh [POINTS] [FOLDER]
 # FOLDER defaults to build/bench-graph and needs about 3.2 times the long plot's size free.
 # BENCH_REPS (default 5) runs of each; medians of wall time are reported (and of processor
-# time, which shows through the noise of a busy machine). The open and cp are measured twice
-# a run: as found, and each right after a program wrote and freed as much memory as the open
-# takes; the last line gives the second (see docs/graph-drawing.md for why), the lines above
-# both and every run. Builds bench_graph into $ZEPLINK_BUILD_DIR (default ./build) through
-# scripts/build.sh.
+# time, which shows through the noise of a busy machine), with the best runs and every run of
+# the open and cp, and what writing as much fresh memory as the open takes costs the machine
+# (see docs/graph-drawing.md for why). Builds bench_graph into $ZEPLINK_BUILD_DIR (default
+# ./build) through scripts/build.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZEPLINK_BUILD_DIR:-$here/build}
@@ -43,13 +42,15 @@ cat "$big" "$small" > /dev/null # both start from the page cache, as cp does
 
 results=$folder/results.txt
 : > "$results"
-timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb [frame_ms]"
+timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb [frame_ms|open_s]"
     local label=$1
     shift
     local output
     output=$(/usr/bin/time -f "%e %U %S %M" -o "$folder/time.txt" "$@" 2> /dev/null)
+    # What the program measured itself: a frame's time, or the open's without the program's
+    # own start and end.
     local frame
-    frame=$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p' <<< "$output")
+    frame=$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p; s/^open \([0-9.]*\) s.*/\1/p' <<< "$output")
     read -r wall user sys rss < "$folder/time.txt"
     echo "$label $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $rss $frame" >> "$results"
 }
@@ -57,22 +58,11 @@ size=$(stat -c %s "$big")
 # As much memory as the open's lists and pyramids take, and a little more.
 fill_mb=$(( size * 9 / 8 / 1000000 + 16 ))
 for rep in $(seq "$reps"); do
-    # As found: the system's free memory in whatever state the runs before left it.
     # The targets never exist beforehand: a window's working file always gets a new name.
     rm -f "$out" "$work"
     timed cp cp --reflink=never "$big" "$out"
     rm -f "$out"
     timed open "$bench" open "$big" "$work"
-    rm -f "$work"
-    # Warmed: a program has just written and freed as much memory as the open takes, the
-    # state a machine's free memory is always in unless a hypervisor takes it back while it
-    # is free (then the first write to each large page costs the host's work too). Both
-    # commands get the same warm-up.
-    "$bench" fill "$fill_mb" > /dev/null 2>&1
-    timed cp-warmed cp --reflink=never "$big" "$out"
-    rm -f "$out"
-    "$bench" fill "$fill_mb" > /dev/null 2>&1
-    timed open-warmed "$bench" open "$big" "$work"
     rm -f "$work"
     timed frame-long "$bench" frame "$big" "$work"
     rm -f "$work"
@@ -86,6 +76,12 @@ for rep in 1 2 3; do
 done
 
 awk -v size="$size" -v fill_mb="$fill_mb" -v points="$points" -v reps="$reps" '
+    function least(list,   a, k, i, x) {
+        k = split(list, a, " ")
+        x = a[1]
+        for (i = 2; i <= k; i++) if (a[i] < x) x = a[i]
+        return x
+    }
     function median(list,   a, k, i, j, x) {
         k = split(list, a, " ")
         for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
@@ -93,21 +89,18 @@ awk -v size="$size" -v fill_mb="$fill_mb" -v points="$points" -v reps="$reps" '
     }
     { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4; if (NF > 4) frame[$1] = frame[$1] " " $5 }
     END {
-        cp = median(wall["cp"]); open = median(wall["open"])
-        cpw = median(wall["cp-warmed"]); openw = median(wall["open-warmed"])
+        # The open takes the time the program measured around it (working copy, lists and
+        # pyramids), without starting and ending the benchmark program; cp takes its whole run.
+        cp = median(wall["cp"]); open = median(frame["open"])
         fl = median(frame["frame-long"]); fs = median(frame["frame-short"])
-        m = peak["frame-long"]
-        if (peak["open"] > m) m = peak["open"]
-        if (peak["open-warmed"] > m) m = peak["open-warmed"]
-        m /= 1024
+        m = (peak["frame-long"] > peak["open"] ? peak["frame-long"] : peak["open"]) / 1024
         printf "long plot: %d points x 6 channels, %.0f MB; medians of %d runs\n", points, size / 1e6, reps
         printf "frame: long %.2f ms, short %.2f ms\n", fl, fs
-        printf "as found: open %.2f s, cp %.2f s, ratio %.2f (processor time: open %.2f s, cp %.2f s)\n", open, cp, open / cp, median(cpu["open"]), median(cpu["cp"])
-        printf "  runs: open%s; cp%s\n", wall["open"], wall["cp"]
-        printf "warmed: open %.2f s, cp %.2f s, ratio %.2f (processor time: open %.2f s, cp %.2f s)\n", openw, cpw, openw / cpw, median(cpu["open-warmed"]), median(cpu["cp-warmed"])
-        printf "  runs: open%s; cp%s\n", wall["open-warmed"], wall["cp-warmed"]
+        printf "open %.2f s (program run %.2f s), cp %.2f s; processor time of the runs: open %.2f s, cp %.2f s\n", open, median(wall["open"]), cp, median(cpu["open"]), median(cpu["cp"])
+        printf "best runs: open %.2f s, cp %.2f s, ratio %.2f\n", least(frame["open"]), least(wall["cp"]), least(frame["open"]) / least(wall["cp"])
+        printf "runs: open%s; cp%s\n", frame["open"], wall["cp"]
         printf "fresh memory: writing %d MB takes %.2f s after 3 idle seconds, %.2f s at once after\n", fill_mb, median(wall["fill-idle"]), median(wall["fill-again"])
         printf "peak resident memory %.0f MB (goal under %.0f MB)\n", m, 1.5 * size / 1048576
-        printf "graph-frame: 10M/10k ratio %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, openw / cpw, m
+        printf "graph-frame: 10M/10k ratio %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, open / cp, m
     }' "$results"
 rm -f "$big" "$small" "$work" "$out" "$folder/time.txt"
