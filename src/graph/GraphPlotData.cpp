@@ -2,6 +2,7 @@
 
 #include "platform/ReadAt.h"
 #include "plot/BackgroundPlotCopy.h"
+#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <algorithm>
@@ -49,22 +50,30 @@ namespace {
 // Loads the records of a plot that arrive through read(offset, bytes) once available(bytes)
 // says they are there. One pass fills the lists and builds the pyramids' lowest levels
 // from each batch of points while it is still in the cache.
+enum class LoadOutcome { Loaded, Unreadable, Damaged, OutOfMemory };
+
+// With check, the records are also held to the stream rules an edit relies on; the load
+// stops at the first record that breaks them, check->Damage() naming it.
 template <typename Available, typename Read>
-bool loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data,
-                  QString* error) {
+LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data,
+                         PlotStreamChecker* check = nullptr) {
     try {
         const qint64 room = size / PlotRecord::Size;
         GraphLineFiller filler(data.Lines, room);
         std::array<bool, PlotChannelCount> filled{};
         std::vector<char> buf(size_t(PlotPassRecords) * PlotRecord::Size);
         const qint64 whole = size / PlotRecord::Size * PlotRecord::Size;
-        bool ok = true;
+        LoadOutcome outcome = LoadOutcome::Loaded;
         for (qint64 at = 0; at < whole;) {
             const qint64 want = std::min(at + qint64(buf.size()), whole);
             const qint64 ready = std::min(available(want), want);
             const qint64 records = (ready - at) / PlotRecord::Size;
             if (records <= 0 || !read(buf.data(), at, records * PlotRecord::Size)) {
-                ok = false;
+                outcome = LoadOutcome::Unreadable;
+                break;
+            }
+            if (check && !check->Feed(buf.data(), records)) {
+                outcome = LoadOutcome::Damaged;
                 break;
             }
             filler.Feed(buf.data(), qsizetype(records));
@@ -89,14 +98,14 @@ bool loadPlotData(qint64 size, Available available, Read read, GraphPlotData& da
             else if (filler.Fills(c) || !data.line(c))
                 data.Pyramids[size_t(c)].Clear();
         }
-        if (!ok && error)
-            *error = "cannot be read";
-        return ok;
+        return outcome;
     } catch (const std::bad_alloc&) {
-        if (error)
-            *error = "not enough memory to show it";
-        return false;
+        return LoadOutcome::OutOfMemory;
     }
+}
+
+QString loadFailure(LoadOutcome outcome) {
+    return outcome == LoadOutcome::OutOfMemory ? "not enough memory to show it" : "cannot be read";
 }
 
 } // namespace
@@ -109,38 +118,43 @@ bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString*
         return false;
     }
     const int fd = f.handle();
-    QString why;
-    const bool ok = loadPlotData(
+    const LoadOutcome outcome = loadPlotData(
         f.size(), [](qint64 bytes) { return bytes; },
         [fd](char* to, qint64 offset, qint64 bytes) { return readFullyAt(fd, to, bytes, offset); },
-        data, &why);
-    if (!ok && error)
-        *error = workingFile + ": " + why;
-    return ok;
+        data);
+    if (outcome != LoadOutcome::Loaded && error)
+        *error = workingFile + ": " + loadFailure(outcome);
+    return outcome == LoadOutcome::Loaded;
 }
 
 bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, GraphPlotData& data,
                        QString* error) {
-    // The copy is made on a thread of its own while this one loads what is already copied.
+    // The copy is made on a thread of its own while this one checks and loads what is
+    // already copied.
     BackgroundPlotCopy copy(plotFile, workingFile);
     if (!copy.Start(error))
         return false;
-    QString why;
-    const bool loaded = loadPlotData(
+    PlotStreamChecker check;
+    const LoadOutcome outcome = loadPlotData(
         copy.Size(), [&](qint64 bytes) { return copy.WaitFor(bytes); },
         [&](char* to, qint64 offset, qint64 bytes) { return copy.Read(to, offset, bytes); }, data,
-        &why);
+        &check);
+    if (outcome == LoadOutcome::Damaged) {
+        if (error)
+            *error = plotFile + ": " + check.Damage();
+        return false; // the copy stops and its part is removed
+    }
     // A failed copy is the cause to report even when the load stopped first.
     if (!copy.Commit(error))
         return false;
-    if (!loaded) {
+    if (outcome != LoadOutcome::Loaded) {
         QFile::remove(workingFile);
         if (error)
-            *error = workingFile + ": " + why;
+            *error = workingFile + ": " + loadFailure(outcome);
         return false;
     }
-    // A read-only plot file still gives a working file the edits can rewrite.
-    QFile::setPermissions(workingFile,
-                          QFile::permissions(workingFile) | QFile::ReadOwner | QFile::WriteOwner);
+    // The working copy is the window's own: private, and writable for the edits whatever the
+    // plot file's permissions.
+    QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }

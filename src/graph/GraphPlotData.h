@@ -38,8 +38,10 @@ struct GraphPlotData {
 bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error = nullptr);
 
 // Opens a plot file for a new graph window: copies it to workingFile (written beside and
-// renamed into place, writable whatever the plot file's permissions) and loads the copy as
-// LoadGraphPlotData does, the two at once. Returns false, with error naming the file and
-// cause, when the copy or the load fails; no working file is then left behind.
+// renamed into place, private and writable whatever the plot file's permissions), checks its
+// records against the stream rules an edit relies on and loads the copy as LoadGraphPlotData
+// does, the three at once. Returns false, with error naming the file and cause, when the
+// copy or the load fails or the plot is damaged ("PLOT: damaged plot, cannot be edited:
+// record N ..."); no working file is then left behind.
 bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, GraphPlotData& data,
                        QString* error = nullptr);

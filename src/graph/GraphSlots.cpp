@@ -2,12 +2,10 @@
 
 #include "graph/GraphHost.h"
 #include "graph/GraphNames.h"
+#include "graph/GraphPlotData.h"
 #include "graph/TGraph.h"
 #include "platform/MessageBox.h"
-#include "plot/PlotFileCopy.h"
-#include "plot/PlotStreamCheck.h"
 
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -37,7 +35,8 @@ int GraphSlots::freeTag() const {
     return tag;
 }
 
-TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& workingFile) {
+TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& workingFile,
+                                    GraphPlotData* loaded) {
     int slot = 0;
     while (slot < GraphSlotCount && graphSlots[size_t(slot)])
         ++slot;
@@ -53,7 +52,7 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
     graph->setSubWindow(frame);
     graph->SetDocumentName(documentName);
     QString error;
-    if (!graph->SetWorkingFile(workingFile, &error)) {
+    if (!graph->SetWorkingFile(workingFile, &error, loaded)) {
         // Nothing half-open stays behind: no window, no list entry, no working file.
         host.removeFromWindowList(tag);
         delete frame;
@@ -88,17 +87,15 @@ TGraph* GraphSlots::OpenPlotFile(const QString& path) {
                        "Unable to open the plot file '" + path + "': " + error + '.');
         return nullptr;
     };
-    // A damaged stream (times going back, a late first record) would be drawn wrongly and cut
-    // down by the first edit: it is refused before anything is made of it.
-    if (const QString damage = checkEditablePlot(path); !damage.isEmpty())
-        return refuse(damage);
+    // The working copy is made, checked and loaded in one go. A damaged stream (times going
+    // back, a late first record) would be drawn wrongly and cut down by the first edit: it is
+    // refused, and no working file is left.
     const QString workingFile = NewWorkingFileName(host.temporaryFolder());
+    GraphPlotData data;
     QString error;
-    if (!copyPlotFile(path, workingFile, &error))
+    if (!OpenGraphPlotFile(path, workingFile, data, &error))
         return refuse(error);
-    // The working copy is ours to write, whatever the plot file's permissions.
-    QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
-    return OpenGraphWindow(path, workingFile);
+    return OpenGraphWindow(path, workingFile, &data);
 }
 
 QString GraphSlots::NewDocumentName() const {

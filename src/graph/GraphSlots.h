@@ -11,6 +11,7 @@
 
 class GraphHost;
 class TGraph;
+struct GraphPlotData;
 
 constexpr int GraphSlotCount = 100;
 // Graph windows carry tags from 10 up; reading windows use 1..6.
@@ -25,7 +26,8 @@ public:
     // Takes the lowest free slot and opens a graph window on the working file under that
     // document name. Null (and nothing done) when all slots are used. When the working file
     // cannot be read the reason is shown, the window closes again and null is returned.
-    TGraph* OpenGraphWindow(const QString& documentName, const QString& workingFile);
+    TGraph* OpenGraphWindow(const QString& documentName, const QString& workingFile,
+                            GraphPlotData* loaded = nullptr);
     // Copies the plot file to a new working file and opens it (document name: the path). On
     // failure shows a message that names the file, leaves no working file and returns null;
     // with all slots used it does nothing at all.

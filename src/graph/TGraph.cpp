@@ -302,10 +302,12 @@ void TGraph::updateCaption() {
         frame->setWindowTitle(caption);
 }
 
-bool TGraph::SetWorkingFile(const QString& file, QString* error) {
+bool TGraph::SetWorkingFile(const QString& file, QString* error, GraphPlotData* loaded) {
     workingFile = file;
     Undo = std::make_unique<PlotUndoList>(host.temporaryFolder(), workingFile);
-    if (!LoadGraphPlotData(workingFile, Data)) {
+    if (loaded)
+        Data = std::move(*loaded);
+    else if (!LoadGraphPlotData(workingFile, Data)) {
         if (error)
             *error = QFileInfo::exists(workingFile)
                          ? "The working copy '" + workingFile + "' cannot be read."

@@ -49,10 +49,11 @@ public:
     // The caption gains " *" while modified.
     void SetModified(bool flag);
     const QString& WorkingFile() const { return workingFile; }
-    // Takes over the working file and loads it: channels scanned (present ones enabled and
-    // ticked in code order), point lists loaded, PlotLength set. False, with the reason, when
-    // it cannot be read.
-    bool SetWorkingFile(const QString& file, QString* error = nullptr);
+    // Takes over the working file and loads it (or takes the data already loaded from it):
+    // channels scanned (present ones enabled and ticked in code order), point lists loaded,
+    // PlotLength set. False, with the reason, when it cannot be read.
+    bool SetWorkingFile(const QString& file, QString* error = nullptr,
+                        GraphPlotData* loaded = nullptr);
     qint32 PlotLength() const { return View.PlotLength; }
 
     // The close query: asks to save an unsaved or modified plot; false when the user cancels

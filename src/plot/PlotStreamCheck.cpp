@@ -12,35 +12,45 @@ QString recordAt(qint64 index) {
 
 } // namespace
 
-QString checkEditablePlot(QIODevice& device, const QString& name) {
-    const QString damaged = name + ": damaged plot, cannot be edited: ";
-    PlotChunkReader in(device, PlotPassRecords);
-    qint64 index = 0;
-    bool first = true;
-    qint32 last = 0;
-    for (int n; (n = in.buffered()) > 0; in.take(n)) {
-        const char* p = in.bytes();
-        for (int i = 0; i < n; ++i, ++index, p += PlotRecord::Size) {
-            const quint64 word = qFromLittleEndian<quint64>(p);
-            if (((word >> 32) & 0xFF) >= PlotChannelCount)
-                continue;
-            const qint32 t = qint32(quint32(word));
-            if (t < 0)
-                return damaged + recordAt(index) +
-                       QString(" has the time %1 s, more than a plot can hold (2147483647 s)")
-                           .arg(quint32(t));
-            if (first && t != 0)
-                return damaged + recordAt(index) +
-                       QString(" is the first and has the time %1 s, not 0").arg(t);
-            if (t < last)
-                return damaged + recordAt(index) +
-                       QString(" has the time %1 s, before the %2 s of the record ahead of it")
-                           .arg(t)
-                           .arg(last);
-            first = false;
-            last = t;
+bool PlotStreamChecker::Feed(const char* bytes, qint64 n) {
+    if (!damage.isEmpty())
+        return false;
+    const QString damaged = "damaged plot, cannot be edited: ";
+    for (qint64 i = 0; i < n; ++i, ++index, bytes += PlotRecord::Size) {
+        const quint64 word = qFromLittleEndian<quint64>(bytes);
+        if (((word >> 32) & 0xFF) >= PlotChannelCount)
+            continue;
+        const qint32 t = qint32(quint32(word));
+        if (t < 0) {
+            damage = damaged + recordAt(index) +
+                     QString(" has the time %1 s, more than a plot can hold (2147483647 s)")
+                         .arg(quint32(t));
+            return false;
         }
+        if (first && t != 0) {
+            damage = damaged + recordAt(index) +
+                     QString(" is the first and has the time %1 s, not 0").arg(t);
+            return false;
+        }
+        if (t < last) {
+            damage = damaged + recordAt(index) +
+                     QString(" has the time %1 s, before the %2 s of the record ahead of it")
+                         .arg(t)
+                         .arg(last);
+            return false;
+        }
+        first = false;
+        last = t;
     }
+    return true;
+}
+
+QString checkEditablePlot(QIODevice& device, const QString& name) {
+    PlotChunkReader in(device, PlotPassRecords);
+    PlotStreamChecker check;
+    for (int n; (n = in.buffered()) > 0; in.take(n))
+        if (!check.Feed(in.bytes(), n))
+            return name + ": " + check.Damage();
     if (in.failed())
         return name + ": " + device.errorString();
     return {};

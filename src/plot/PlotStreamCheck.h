@@ -9,6 +9,22 @@
 
 class QIODevice;
 
+// The same rules checked batch by batch, while the records are read for another purpose.
+class PlotStreamChecker {
+public:
+    // Checks n whole records following those checked before: false at the first that breaks
+    // the rules, Damage() then naming it.
+    bool Feed(const char* bytes, qint64 n);
+    // "damaged plot, cannot be edited: record N (byte B) ...", or empty.
+    const QString& Damage() const { return damage; }
+
+private:
+    qint64 index = 0;
+    bool first = true;
+    qint32 last = 0;
+    QString damage;
+};
+
 // Empty when the stream keeps the rules; otherwise a one-line message naming the file (name)
 // and the first record that breaks them (counted from 1, with its byte offset), or the
 // cause of a failed read.

@@ -4,6 +4,7 @@
 
 #include "../plot/PlotFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -98,6 +99,23 @@ TEST(GraphPlotData, ALongPlotLoadsTheSameWhileItIsCopied) {
         }
         EXPECT_LT(data.MemoryBytes(), qint64(bytes.size()) * 3 / 2);
     }
+}
+
+// The stream rules are checked on the way: a damaged plot is named with its first bad record,
+// also when the copy is still running then, and leaves nothing in the folder.
+TEST(GraphPlotData, ADamagedPlotIsRefusedWhileItIsCopied) {
+    QTemporaryDir dir;
+    const QString plot = dir.filePath("damaged.zpf");
+    Records r;
+    for (qint64 t = 0; t < 1500000; ++t) // 12 MB
+        r.push_back(rec(qint32(t < 1000000 ? t : t - 10), ChVoltage, 1200));
+    ASSERT_TRUE(writePlot(plot, r));
+    GraphPlotData data;
+    QString error;
+    EXPECT_FALSE(OpenGraphPlotFile(plot, dir.filePath("Temp000.tmp"), data, &error));
+    EXPECT_TRUE(error.startsWith(plot + ": damaged plot, cannot be edited: record 1000001 "))
+        << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"damaged.zpf"});
 }
 
 TEST(GraphPlotData, APlotFileThatCannotBeCopiedLeavesNoWorkingFile) {
