@@ -2,7 +2,6 @@
 
 #include "platform/ReadAt.h"
 #include "plot/BackgroundPlotCopy.h"
-#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <algorithm>
@@ -50,13 +49,10 @@ namespace {
 // Loads the records of a plot that arrive through read(offset, bytes) once available(bytes)
 // says they are there. One pass fills the lists and builds the pyramids' lowest levels
 // from each batch of points while it is still in the cache.
-enum class LoadOutcome { Loaded, Unreadable, Damaged, OutOfMemory };
+enum class LoadOutcome { Loaded, Unreadable, OutOfMemory };
 
-// With check, the records are also held to the stream rules an edit relies on; the load
-// stops at the first record that breaks them, check->Damage() naming it.
 template <typename Available, typename Read>
-LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data,
-                         PlotStreamChecker* check = nullptr) {
+LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data) {
     try {
         const qint64 room = size / PlotRecord::Size;
         GraphLineFiller filler(data.Lines, room);
@@ -70,10 +66,6 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
             const qint64 records = (ready - at) / PlotRecord::Size;
             if (records <= 0 || !read(buf.data(), at, records * PlotRecord::Size)) {
                 outcome = LoadOutcome::Unreadable;
-                break;
-            }
-            if (check && !check->Feed(buf.data(), records)) {
-                outcome = LoadOutcome::Damaged;
                 break;
             }
             filler.Feed(buf.data(), qsizetype(records));
@@ -129,22 +121,15 @@ bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString*
 
 bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, GraphPlotData& data,
                        QString* error) {
-    // The copy is made on a thread of its own while this one checks and loads what is
-    // already copied.
-    BackgroundPlotCopy copy(plotFile, workingFile);
+    // The copy is made and checked on a thread of its own while this one loads what is
+    // already copied and checked.
+    BackgroundPlotCopy copy(plotFile, workingFile, true);
     if (!copy.Start(error))
         return false;
-    PlotStreamChecker check;
     const LoadOutcome outcome = loadPlotData(
         copy.Size(), [&](qint64 bytes) { return copy.WaitFor(bytes); },
-        [&](char* to, qint64 offset, qint64 bytes) { return copy.Read(to, offset, bytes); }, data,
-        &check);
-    if (outcome == LoadOutcome::Damaged) {
-        if (error)
-            *error = plotFile + ": " + check.Damage();
-        return false; // the copy stops and its part is removed
-    }
-    // A failed copy is the cause to report even when the load stopped first.
+        [&](char* to, qint64 offset, qint64 bytes) { return copy.Read(to, offset, bytes); }, data);
+    // A failed copy or a damaged plot is the cause to report even when the load stopped first.
     if (!copy.Commit(error))
         return false;
     if (outcome != LoadOutcome::Loaded) {

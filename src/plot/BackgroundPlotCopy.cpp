@@ -17,8 +17,9 @@ constexpr qint64 PieceBytes = qint64(8) << 20;
 
 } // namespace
 
-BackgroundPlotCopy::BackgroundPlotCopy(const QString& from, const QString& to)
-    : fromPath(from), in(from), out(to) {}
+BackgroundPlotCopy::BackgroundPlotCopy(const QString& from, const QString& to,
+                                       bool checkStreamRules)
+    : fromPath(from), in(from), out(to), checking(checkStreamRules) {}
 
 BackgroundPlotCopy::~BackgroundPlotCopy() {
     {
@@ -65,9 +66,8 @@ void BackgroundPlotCopy::run() {
         }
         if (n == 0)
             return finish(EIO); // the plot file got shorter while it was copied
-        std::lock_guard lock(mutex);
-        copied = from;
-        progress.notify_all();
+        if (!publish(from))
+            return;
     }
     finish(0);
 }
@@ -96,16 +96,42 @@ void BackgroundPlotCopy::copyByReading(qint64 from) {
             done += w;
         }
         from += n;
-        std::lock_guard lock(mutex);
-        copied = from;
-        progress.notify_all();
+        if (!publish(from))
+            return;
     }
     finish(0);
 }
 
-void BackgroundPlotCopy::finish(int errorCode) {
+bool BackgroundPlotCopy::publish(qint64 end) {
+    if (checking) {
+        // The piece just copied is still in the page cache: reading it back is cheap, and
+        // the caller never reads a record the check has not passed.
+        const qint64 whole = end / PlotRecord::Size * PlotRecord::Size;
+        if (checkBuffer.empty())
+            checkBuffer.resize(size_t(PlotPassRecords) * PlotRecord::Size);
+        while (checkedTo < whole) {
+            const qint64 n = std::min(qint64(checkBuffer.size()), whole - checkedTo);
+            if (!readFullyAt(out.handle(), checkBuffer.data(), n, checkedTo)) {
+                finish(EIO);
+                return false;
+            }
+            if (!checker.Feed(checkBuffer.data(), n / PlotRecord::Size)) {
+                finish(0, checker.Damage());
+                return false;
+            }
+            checkedTo += n;
+        }
+    }
+    std::lock_guard lock(mutex);
+    copied = end;
+    progress.notify_all();
+    return true;
+}
+
+void BackgroundPlotCopy::finish(int errorCode, const QString& damaged) {
     std::lock_guard lock(mutex);
     failure = errorCode;
+    damage = damaged;
     ended = true;
     progress.notify_all();
 }
@@ -123,6 +149,12 @@ bool BackgroundPlotCopy::Read(char* data, qint64 offset, qint64 length) {
 bool BackgroundPlotCopy::Commit(QString* error) {
     if (worker.joinable())
         worker.join();
+    if (!damage.isEmpty()) {
+        if (error)
+            *error = fromPath + ": " + damage;
+        out.discard();
+        return false;
+    }
     if (failure != 0 || copied != size) {
         if (error)
             *error = out.target() + ": " + qt_error_string(failure ? failure : EIO);

@@ -2,19 +2,24 @@
 // Makes a graph window's working copy of a plot file on a thread of its own, so that the
 // window loads the copy's records while the copy is being made: a long plot then opens in
 // about the time of the longer of the two jobs rather than their sum. The records loaded are
-// read from the copy itself, so they are always the records the working file holds.
+// read from the copy itself, so they are always the records the working file holds. The copy
+// can also hold the records to the stream rules an edit relies on as it goes: a damaged plot
+// then ends the copy, which leaves nothing behind.
 
 #include "plot/PlotOutputFile.h"
+#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <QString>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class BackgroundPlotCopy {
 public:
-    BackgroundPlotCopy(const QString& from, const QString& to);
+    // With checkStreamRules, each piece is checked before the caller may read it.
+    BackgroundPlotCopy(const QString& from, const QString& to, bool checkStreamRules = false);
     // Stops and waits for the copy; the part written is removed unless committed.
     ~BackgroundPlotCopy();
     BackgroundPlotCopy(const BackgroundPlotCopy&) = delete;
@@ -34,13 +39,15 @@ public:
     bool Read(char* data, qint64 offset, qint64 length);
     // Waits for the end and renames the copy into place, not forced to disk (a working file
     // is rebuilt from the plot file after a crash anyway). False, with the cause in error,
-    // when the copy failed.
+    // when the copy failed or found the plot damaged ("FROM: damaged plot, cannot be
+    // edited: record N ...").
     bool Commit(QString* error);
 
 private:
     void run();
     void copyByReading(qint64 from);
-    void finish(int errorCode);
+    bool publish(qint64 end);
+    void finish(int errorCode, const QString& damaged = {});
 
     QString fromPath;
     QFile in;
@@ -53,4 +60,10 @@ private:
     bool ended = false;
     bool stop = false;
     int failure = 0; // errno of a failed copy
+    QString damage;  // what the check found
+    // Used by the copying thread only.
+    bool checking;
+    PlotStreamChecker checker;
+    qint64 checkedTo = 0;
+    std::vector<char> checkBuffer;
 };

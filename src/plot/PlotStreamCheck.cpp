@@ -15,34 +15,39 @@ QString recordAt(qint64 index) {
 bool PlotStreamChecker::Feed(const char* bytes, qint64 n) {
     if (!damage.isEmpty())
         return false;
-    const QString damaged = "damaged plot, cannot be edited: ";
-    for (qint64 i = 0; i < n; ++i, ++index, bytes += PlotRecord::Size) {
+    // The state in locals: the loop runs over every record of a long plot.
+    qint32 previous = last;
+    bool none = first;
+    qint64 i = 0;
+    for (; i < n; ++i, bytes += PlotRecord::Size) {
         const quint64 word = qFromLittleEndian<quint64>(bytes);
         if (((word >> 32) & 0xFF) >= PlotChannelCount)
             continue;
         const qint32 t = qint32(quint32(word));
-        if (t < 0) {
-            damage = damaged + recordAt(index) +
-                     QString(" has the time %1 s, more than a plot can hold (2147483647 s)")
-                         .arg(quint32(t));
-            return false;
-        }
-        if (first && t != 0) {
-            damage = damaged + recordAt(index) +
-                     QString(" is the first and has the time %1 s, not 0").arg(t);
-            return false;
-        }
-        if (t < last) {
-            damage = damaged + recordAt(index) +
-                     QString(" has the time %1 s, before the %2 s of the record ahead of it")
-                         .arg(t)
-                         .arg(last);
-            return false;
-        }
-        first = false;
-        last = t;
+        if (t < 0 || (none && t != 0) || t < previous)
+            break;
+        none = false;
+        previous = t;
     }
-    return true;
+    const qint64 at = index + i;
+    index += n;
+    first = none;
+    last = previous;
+    if (i == n)
+        return true;
+    const qint32 t = qint32(qFromLittleEndian<quint32>(bytes));
+    const QString damaged = "damaged plot, cannot be edited: " + recordAt(at);
+    if (t < 0)
+        damage =
+            damaged +
+            QString(" has the time %1 s, more than a plot can hold (2147483647 s)").arg(quint32(t));
+    else if (none)
+        damage = damaged + QString(" is the first and has the time %1 s, not 0").arg(t);
+    else
+        damage = damaged + QString(" has the time %1 s, before the %2 s of the record ahead of it")
+                               .arg(t)
+                               .arg(previous);
+    return false;
 }
 
 QString checkEditablePlot(QIODevice& device, const QString& name) {
