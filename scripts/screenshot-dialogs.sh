@@ -12,21 +12,15 @@ out=${1:-$here/docs/screenshots}
 "$here/scripts/build.sh" zep60-sim zeplink-dialog-shot zeplink_record_files
 
 work=$(mktemp -d)
-sim=
+link=$work/zep60-link
+. "$here/scripts/lib/simulator.sh"
 cleanup() {
-    [ -n "$sim" ] && { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; }
+    stop_sim
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-link=$work/zep60-link
-"$build/bin/zep60-sim" --link "$link" --seed 7 >"$work/sim.log" 2>&1 &
-sim=$!
-for _ in $(seq 50); do
-    [ -e "$link" ] && break
-    sleep 0.1
-done
-[ -e "$link" ] || { echo "zep60-sim did not start:" >&2; cat "$work/sim.log" >&2; exit 1; }
+start_sim
 
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" \

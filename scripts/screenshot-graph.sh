@@ -13,37 +13,18 @@ out=${1:-$here/docs/screenshots/graph.png}
 "$here/scripts/build.sh" ZEPLink zepctl zep60-sim zeplink_data zeplink_record_files
 
 work=$(mktemp -d)
-sim=
-stop_sim() {
-    if [ -n "$sim" ]; then
-        kill "$sim" 2>/dev/null || true
-        wait "$sim" 2>/dev/null || true
-        sim=
-    fi
-}
+link=$work/zep60-link
+. "$here/scripts/lib/simulator.sh"
 cleanup() {
     stop_sim
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-start_sim() { # options...
-    "$build/bin/zep60-sim" --link "$link" --seed 7 "$@" >"$work/sim.log" 2>&1 &
-    sim=$!
-    for _ in $(seq 50); do
-        [ -e "$link" ] && return 0
-        sleep 0.1
-    done
-    echo "zep60-sim did not start:" >&2
-    cat "$work/sim.log" >&2
-    exit 1
-}
-
 mkdir -p "$work/bin" "$work/runtime" "$work/registry" "$work/plots"
 chmod 700 "$work/runtime"
 cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/GraphSchemes.zep" "$build/bin/help" \
     "$work/bin/"
-link=$work/zep60-link
 
 # A day of battery life in 20 seconds: a reading every 10 ms, 1500 battery seconds a second.
 plot=$work/plots/discharge.zpf

@@ -10,9 +10,10 @@ out=${1:-$here/docs/screenshots/readings.png}
 "$here/scripts/build.sh"
 
 work=$(mktemp -d)
-sim=
+link=$work/zep60-link
+. "$here/scripts/lib/simulator.sh"
 cleanup() {
-    [ -n "$sim" ] && { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; }
+    stop_sim
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,14 +21,7 @@ trap cleanup EXIT
 mkdir -p "$work/bin" "$work/runtime" "$work/registry"
 chmod 700 "$work/runtime"
 cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/help" "$work/bin/"
-link=$work/zep60-link
-"$build/bin/zep60-sim" --link "$link" --soc 72 --seed 7 >"$work/sim.log" 2>&1 &
-sim=$!
-for _ in $(seq 50); do
-    [ -e "$link" ] && break
-    sleep 0.1
-done
-[ -e "$link" ] || { echo "zep60-sim did not start:" >&2; cat "$work/sim.log" >&2; exit 1; }
+start_sim --soc 72
 
 cat >"$work/bin/ZEPLink.ini" <<INI
 Communication port=1
