@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -42,7 +43,11 @@ bool BackgroundPlotCopy::Start(QString* error) {
         return false;
     }
     size = in.size();
-    worker = std::thread([this] { run(); });
+    try {
+        worker = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        run(); // no thread to be had: the copy is made before the caller reads it
+    }
     return true;
 }
 

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 TEST(GraphPlotData, OpeningMakesAWritableCopyAndLoadsExactlySizedLists) {
     QTemporaryDir dir;
@@ -116,6 +119,46 @@ TEST(GraphPlotData, ADamagedPlotIsRefusedWhileItIsCopied) {
     EXPECT_TRUE(error.startsWith(plot + ": damaged plot, cannot be edited: record 1000001 "))
         << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"damaged.zpf"});
+}
+
+// Where memory runs short, the open says so and leaves nothing behind; it never ends the
+// program. The open runs in a fresh process (the test program started again for this test
+// alone), given address space for what it holds and 16 MB more: the lists need 36 MB.
+TEST(GraphPlotData, APlotThatDoesNotFitInMemoryIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString plot = dir.filePath("large.zpf");
+    const QString work = dir.filePath("Temp000.tmp");
+    {
+        QFile f(plot);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray chunk(1 << 20, '\0');
+        for (qint64 t = 0; t < 4000000;) { // 32 MB, written a megabyte at a time
+            for (int i = 0; i < chunk.size(); i += PlotRecord::Size, ++t)
+                rec(qint32(t), ChVoltage, int(1200 + t % 9)).toBytes(chunk.data() + i);
+            ASSERT_EQ(f.write(chunk), chunk.size());
+        }
+    }
+    auto openWithLittleMemory = [&] {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            std::exit(2);
+        const QString text = QString::fromLatin1(status.readAll());
+        const rlim_t held = text.section("VmSize:", 1).trimmed().section(' ', 0, 0).toULongLong();
+        const rlimit limit{(held + 16 * 1024) * 1024, (held + 16 * 1024) * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+        GraphPlotData data;
+        QString error;
+        const bool opened = OpenGraphPlotFile(plot, work, data, &error);
+        const bool refused = !opened && error == work + ": not enough memory to show it";
+        const bool clean =
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"large.zpf"};
+        if (!refused || !clean)
+            std::fprintf(stderr, "opened %d: %s\n", int(opened), qPrintable(error));
+        dir.remove(); // this process's own folder: it ends without cleaning up
+        std::_Exit(refused && clean ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphPlotData, APlotFileThatCannotBeCopiedLeavesNoWorkingFile) {
