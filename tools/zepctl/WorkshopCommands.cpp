@@ -173,6 +173,16 @@ struct PresetArgs {
     PasswordSource lock;
 };
 
+// Reads the preset as the dialog's pages hold it (a record that offers no reading offers all
+// of them), then reaches the monitor; the exit code when either fails.
+std::optional<int> presetForMonitor(MonitorSession& session, const PresetArgs& a,
+                                    TFunctionDump& settings) {
+    if (const auto failed = readPreset(a.preset, a.file, settings))
+        return failed;
+    settings.DisplayParameters = effectiveDisplayParameters(settings);
+    return reachMonitor(session);
+}
+
 int program(MonitorSession& session, const QStringList& args) {
     PresetArgs a;
     for (int i = 0; i < args.size(); ++i) {
@@ -198,11 +208,7 @@ int program(MonitorSession& session, const QStringList& args) {
             return ExitUsage;
     }
     TFunctionDump settings;
-    if (const auto failed = readPreset(a.preset, a.file, settings))
-        return *failed;
-    // As the dialog's pages hold it: a record that offers no reading offers all of them.
-    settings.DisplayParameters = effectiveDisplayParameters(settings);
-    if (const auto failed = reachMonitor(session))
+    if (const auto failed = presetForMonitor(session, a, settings))
         return *failed;
 
     StdoutLog log;
@@ -229,10 +235,7 @@ int verify(MonitorSession& session, const QStringList& args) {
     if (a.preset.isNull())
         return usage("verify needs a preset name", WorkshopUsage);
     TFunctionDump settings;
-    if (const auto failed = readPreset(a.preset, a.file, settings))
-        return *failed;
-    settings.DisplayParameters = effectiveDisplayParameters(settings);
-    if (const auto failed = reachMonitor(session))
+    if (const auto failed = presetForMonitor(session, a, settings))
         return *failed;
     StdoutLog log;
     BatchSequences sequences(session.monitor(), log);
