@@ -10,18 +10,14 @@ seconds=${1:-4}
 "$here/scripts/build.sh" zepctl zep60-sim >/dev/null
 work=$(mktemp -d)
 pids=()
+. "$here/scripts/lib/broker.sh"
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    end_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-port=$((20000 + RANDOM % 40000))
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\n' "$port" >"$work/broker.conf"
-[ "$(id -u)" -eq 0 ] && echo "user root" >>"$work/broker.conf"
-mosquitto -c "$work/broker.conf" 2>"$work/broker.log" &
-pids+=($!)
+start_broker
 "$bin/zep60-sim" --link "$work/zep60" --soc 72 --seed 7 >"$work/sim.out" &
 pids+=($!)
 sleep 0.5

@@ -17,23 +17,14 @@ rate=${2:-50}
 interval_ms=$((1000 / rate))
 work=$(mktemp -d)
 pids=()
+. "$here/scripts/lib/broker.sh"
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    end_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A port of 127.0.0.1 that the broker manages to listen on.
-for _ in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 40000))
-    printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\n' "$port" > "$work/broker.conf"
-    [ "$(id -u)" -eq 0 ] && echo "user root" >> "$work/broker.conf"
-    mosquitto -c "$work/broker.conf" 2> "$work/broker.log" &
-    broker=$!
-    sleep 0.5
-    if kill -0 "$broker" 2>/dev/null; then pids+=("$broker"); break; fi
-done
+start_broker
 
 "$bin/zep60-sim" --link "$work/zep60" --interval "$interval_ms" --log "$work/sim.log" > "$work/sim.out" &
 pids+=($!)
