@@ -134,8 +134,10 @@ bool OpenGraphPlotFile(const QString& plotFile, const QString& workingFile, Grap
         return false;
     if (outcome != LoadOutcome::Loaded) {
         QFile::remove(workingFile);
+        // A plot too large for the memory is the plot's matter; a failed read, the copy's.
         if (error)
-            *error = workingFile + ": " + loadFailure(outcome);
+            *error = (outcome == LoadOutcome::OutOfMemory ? plotFile : workingFile) + ": " +
+                     loadFailure(outcome);
         return false;
     }
     // The working copy is the window's own: private, and writable for the edits whatever the

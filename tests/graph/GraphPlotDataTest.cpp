@@ -150,7 +150,7 @@ TEST(GraphPlotData, APlotThatDoesNotFitInMemoryIsRefused) {
         GraphPlotData data;
         QString error;
         const bool opened = OpenGraphPlotFile(plot, work, data, &error);
-        const bool refused = !opened && error == work + ": not enough memory to show it";
+        const bool refused = !opened && error == plot + ": not enough memory to show it";
         const bool clean =
             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"large.zpf"};
         if (!refused || !clean)
