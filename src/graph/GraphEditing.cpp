@@ -101,33 +101,32 @@ void TGraph::Copy() {
     updatePasteEnabled();
 }
 
-void TGraph::Cut() {
-    if (!CutButton->isEnabled())
-        return;
-    const QString clipboard = graphClipboardFile(host.temporaryFolder());
-    const EditRange range = rangeOf(View, View.Present);
+// Cut and Delete: the pass takes the selected time out, and the selection goes with it.
+void TGraph::takeOutSelection(const char* command,
+                              const std::function<EditResult(const QString& snapshot)>& pass) {
     qint64 s = -1, e = -1;
-    if (!runEdit(
-            "Cut", [&](const QString& in) { return plotCut(in, workingFile, clipboard, range); },
-            &s, &e))
+    if (!runEdit(command, pass, &s, &e))
         return;
     SetSelectionStart(-1);
     SetSelectionEnd(-1);
     ReloadAfterEdit();
 }
 
+void TGraph::Cut() {
+    if (!CutButton->isEnabled())
+        return;
+    const QString clipboard = graphClipboardFile(host.temporaryFolder());
+    const EditRange range = rangeOf(View, View.Present);
+    takeOutSelection("Cut",
+                     [&](const QString& in) { return plotCut(in, workingFile, clipboard, range); });
+}
+
 void TGraph::Delete() {
     if (!DeleteButton->isEnabled())
         return;
     const EditRange range = rangeOf(View, View.Present);
-    qint64 s = -1, e = -1;
-    if (!runEdit(
-            "Delete", [&](const QString& in) { return plotDelete(in, workingFile, range); }, &s,
-            &e))
-        return;
-    SetSelectionStart(-1);
-    SetSelectionEnd(-1);
-    ReloadAfterEdit();
+    takeOutSelection("Delete",
+                     [&](const QString& in) { return plotDelete(in, workingFile, range); });
 }
 
 void TGraph::Crop() {

@@ -151,6 +151,8 @@ private:
     bool runEdit(const char* command,
                  const std::function<EditResult(const QString& snapshot)>& pass,
                  qint64* selectionStart, qint64* selectionEnd);
+    void takeOutSelection(const char* command,
+                          const std::function<EditResult(const QString& snapshot)>& pass);
     void layoutParts();
     void updateCaption();
     void updateSelectionPanels();
