@@ -56,7 +56,7 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
     try {
         const qint64 room = size / PlotRecord::Size;
         GraphLineFiller filler(data.Lines, room);
-        std::array<bool, PlotChannelCount> filled{};
+        std::array<bool, PlotChannelCount> started{}; // pyramids started by this load
         std::vector<char> buf(size_t(PlotPassRecords) * PlotRecord::Size);
         const qint64 whole = size / PlotRecord::Size * PlotRecord::Size;
         LoadOutcome outcome = LoadOutcome::Loaded;
@@ -72,9 +72,9 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
             for (int c = 0; c < PlotChannelCount; ++c) {
                 if (!filler.Fills(c))
                     continue;
-                if (!filled[size_t(c)])
+                if (!started[size_t(c)])
                     data.Pyramids[size_t(c)].Start(room);
-                filled[size_t(c)] = true;
+                started[size_t(c)] = true;
                 data.Pyramids[size_t(c)].Extend(*data.line(c));
             }
             at += records * PlotRecord::Size;
@@ -82,12 +82,12 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
         filler.Finish();
         data.Present = filler.Present();
         data.PlotLength = filler.PlotLength();
-        // Lists kept from an earlier load keep their pyramids; a list this load filled gets
-        // its upper levels, a list it cleared without a point an empty pyramid.
+        // A list this load filled gets its pyramid's upper levels; lists kept from an earlier
+        // load keep their pyramids.
         for (int c = 0; c < PlotChannelCount; ++c) {
-            if (filled[size_t(c)])
+            if (filler.Fills(c))
                 data.Pyramids[size_t(c)].Finish(*data.line(c));
-            else if (filler.Fills(c) || !data.line(c))
+            else if (!data.line(c))
                 data.Pyramids[size_t(c)].Clear();
         }
         return outcome;

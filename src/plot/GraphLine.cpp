@@ -33,11 +33,12 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
             scanning = false;
             break;
         }
-        if (r.Channel < PlotChannelCount && !(present & channelBit(r.Channel)))
+        if (r.Channel >= PlotChannelCount)
+            continue;
+        if (!(present & channelBit(r.Channel)))
             prepare(r.Channel);
-        if (r.Channel < PlotChannelCount)
-            if (TGraphLine* line = target[r.Channel])
-                line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
+        if (TGraphLine* line = target[r.Channel])
+            line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
     }
     if (i == n)
         return;
