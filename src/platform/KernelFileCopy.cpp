@@ -15,9 +15,7 @@ KernelCopyResult kernelCopyFile(int fromFd, int toFd) {
         }
         if (errno == EINTR)
             continue;
-        // File systems and kernels without the call, or pairs of files it does not serve.
-        if (!copiedAny && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
-                           errno == EOPNOTSUPP || errno == EBADF))
+        if (!copiedAny && kernelCopyUnsupported(errno))
             return KernelCopyResult::Unsupported;
         return KernelCopyResult::Failed;
     }
@@ -33,4 +31,10 @@ qint64 kernelCopyRange(int fromFd, qint64* fromOffset, int toFd, qint64* toOffse
     *fromOffset = from;
     *toOffset = to;
     return n;
+}
+
+bool kernelCopyUnsupported(int error) {
+    // Kernels without the call, file systems and pairs of files it does not serve.
+    return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
 }

@@ -15,6 +15,9 @@ KernelCopyResult kernelCopyFile(int fromFd, int toFd);
 
 // Copies up to length bytes from fromFd at *fromOffset to toFd at *toOffset inside the kernel,
 // moving both offsets past what was copied. Returns the bytes copied (0 at the input's end)
-// or -1 with errno set; on ENOSYS, EXDEV, EINVAL, EOPNOTSUPP or EBADF before any byte was
-// copied the caller copies by reading and writing instead.
+// or -1 with errno set; where kernelCopyUnsupported(errno) before any byte was copied, the
+// caller copies by reading and writing instead.
 qint64 kernelCopyRange(int fromFd, qint64* fromOffset, int toFd, qint64* toOffset, qint64 length);
+
+// The errors of a system, file system or pair of files that does not copy inside the kernel.
+bool kernelCopyUnsupported(int error);

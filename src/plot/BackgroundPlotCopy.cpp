@@ -51,21 +51,22 @@ bool BackgroundPlotCopy::Start(QString* error) {
     return true;
 }
 
+bool BackgroundPlotCopy::stopRequested() {
+    std::lock_guard lock(mutex);
+    return stop;
+}
+
 void BackgroundPlotCopy::run() {
     qint64 from = 0;
     qint64 to = 0;
     while (from < size) {
-        {
-            std::lock_guard lock(mutex);
-            if (stop)
-                break;
-        }
+        if (stopRequested())
+            break;
         const qint64 n = kernelCopyRange(in.handle(), &from, out.handle(), &to,
                                          std::min(PieceBytes, size - from));
         if (n < 0) {
             const int e = errno;
-            if (from == 0 &&
-                (e == ENOSYS || e == EXDEV || e == EINVAL || e == EOPNOTSUPP || e == EBADF))
+            if (from == 0 && kernelCopyUnsupported(e))
                 return copyByReading(0);
             return finish(e);
         }
@@ -80,11 +81,8 @@ void BackgroundPlotCopy::run() {
 void BackgroundPlotCopy::copyByReading(qint64 from) {
     std::vector<char> buf(size_t(PlotChunkBytes) * 16);
     while (from < size) {
-        {
-            std::lock_guard lock(mutex);
-            if (stop)
-                break;
-        }
+        if (stopRequested())
+            break;
         const ssize_t n = ::pread(in.handle(), buf.data(),
                                   size_t(std::min<qint64>(qint64(buf.size()), size - from)), from);
         if (n < 0 && errno == EINTR)

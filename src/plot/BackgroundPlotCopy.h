@@ -47,6 +47,7 @@ private:
     void run();
     void copyByReading(qint64 from);
     bool publish(qint64 end);
+    bool stopRequested();
     void finish(int errorCode, const QString& damaged = {});
 
     QString fromPath;
