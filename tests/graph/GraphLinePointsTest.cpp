@@ -3,6 +3,8 @@
 
 #include "graph/GraphLinePoints.h"
 
+#include "../plot/PlotFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -26,10 +28,6 @@ TGraphLine lineOf(std::initializer_list<TGraphPoint> points) {
     for (const TGraphPoint& p : points)
         l.AddPoint(p);
     return l;
-}
-
-std::vector<TGraphPoint> pointsOf(const TGraphLine& l) {
-    return {l.Points().begin(), l.Points().end()};
 }
 
 } // namespace

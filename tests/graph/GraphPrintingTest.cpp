@@ -133,7 +133,7 @@ TEST(GraphPrinting, SelectionLineEntersAtTheLeftEdgeWithTheValueHeldAtItsStart) 
         {l.PlotLeft, y(1200)},                                   // held at 30
         {l.PlotLeft + qRound(l.PlotWidth / 60.0 * 20), y(1500)}, // time 50
         {l.PlotLeft + l.PlotWidth, y(1500)}};                    // on to the right edge
-    EXPECT_EQ(std::vector<TGraphPoint>(line.Points().begin(), line.Points().end()), expected);
+    EXPECT_EQ(pointsOf(line), expected);
 
     // The whole plot: the record at its end lies on the right edge, where the line runs on
     // at the last value before it. A channel without points draws nothing.
