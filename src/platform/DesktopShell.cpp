@@ -1,5 +1,7 @@
 #include "platform/DesktopShell.h"
 
+#include "platform/Registry.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -81,6 +83,14 @@ QString dataFolder() {
 
 QString applicationsFolder() {
     return dataFolder() + "/applications";
+}
+
+QString programsFolder() {
+    Registry reg(RegistryRoot::CurrentUser);
+    if (reg.openKeyReadOnly(
+            "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"))
+        return reg.readString("Programs");
+    return applicationsFolder();
 }
 
 QString mimePackagePath(const QString& package) {

@@ -29,6 +29,10 @@ namespace DesktopShell {
 QString dataFolder();
 // Where menu entries live (the Programs folder).
 QString applicationsFolder();
+// The Programs folder as the registry reports it for the current user (the shell folders
+// key), else applicationsFolder(): where the installer puts its menu folder and the
+// uninstaller looks for it.
+QString programsFolder();
 // The file of a type's package: <data folder>/mime/packages/<package>.xml.
 QString mimePackagePath(const QString& package);
 

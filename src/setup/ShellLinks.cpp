@@ -1,7 +1,6 @@
 #include "setup/ShellLinks.h"
 
 #include "platform/DesktopShell.h"
-#include "platform/Registry.h"
 #include "setup/InstallRegistry.h"
 
 #include <QDir>
@@ -25,16 +24,8 @@ const LinkEntry linkTable[] = {
 
 } // namespace
 
-QString programsFolder() {
-    Registry reg(RegistryRoot::CurrentUser);
-    if (reg.openKeyReadOnly(
-            "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"))
-        return reg.readString("Programs");
-    return DesktopShell::applicationsFolder();
-}
-
 QStringList createShellLinks(const QString& applicationFolder) {
-    const QString programs = programsFolder();
+    const QString programs = DesktopShell::programsFolder();
     QStringList written;
     for (const LinkEntry& entry : linkTable) {
         const QString target = applicationFolder + '/' + entry.target;

@@ -8,9 +8,6 @@
 
 namespace Installer {
 
-// The Programs folder as the registry reports it for the current user.
-QString programsFolder();
-
 // Creates the entries for an installation in applicationFolder and brings the desktop's caches
 // up to date. Returns the files written.
 QStringList createShellLinks(const QString& applicationFolder);

@@ -65,14 +65,6 @@ void deleteKey(RegistryRoot root, const QString& key) {
         throw RemovalFailed{};
 }
 
-QString programsFolder() {
-    Registry reg(RegistryRoot::CurrentUser);
-    if (reg.openKeyReadOnly(
-            "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"))
-        return reg.readString("Programs");
-    return DesktopShell::applicationsFolder();
-}
-
 class Steps {
 public:
     Steps(const UninstallState& state, RemovalView& view, RemovalResult& result)
@@ -151,7 +143,7 @@ private:
     }
 
     void menuStep() {
-        const QString menu = programsFolder() + "/ZEPLink";
+        const QString menu = DesktopShell::programsFolder() + "/ZEPLink";
         if (QFileInfo(menu).isDir()) {
             deleteFilesIn(menu);
             removeFolder(menu);
