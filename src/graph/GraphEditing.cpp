@@ -190,16 +190,7 @@ void TGraph::EditUndo() {
                             View.SelectionStart, View.SelectionEnd};
     bool copied = true;
     const auto state = Undo->undo(now, &copied);
-    if (!copied)
-        showEditError(workingFile + ": the graph could not be put back.");
-    if (state) {
-        SetModified(state->Modified);
-        View.timeAxis().Origin = state->Origin;
-        View.timeAxis().Scale = state->Scale;
-        SetSelectionStart(-1);
-        SetSelectionEnd(-1);
-    }
-    ReloadAfterEdit(state ? state->SelectionStart : -1, state ? state->SelectionEnd : -1);
+    putBack(copied, state);
 }
 
 void TGraph::EditRedo() {
@@ -207,6 +198,11 @@ void TGraph::EditRedo() {
         return;
     bool copied = true;
     const auto state = Undo->redo(&copied);
+    putBack(copied, state);
+}
+
+// After an undo or redo: the view as it was at that state, the file reloaded.
+void TGraph::putBack(bool copied, const std::optional<UndoViewState>& state) {
     if (!copied)
         showEditError(workingFile + ": the graph could not be put back.");
     if (state) {

@@ -9,17 +9,19 @@
 #include "graph/GraphAxis.h"
 #include "graph/GraphPlotData.h"
 #include "plot/EditPasses.h"
+#include "plot/UndoList.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GraphDrawingArea;
 class GraphHost;
 class GraphSlots;
-class PlotUndoList;
+
 class QCheckBox;
 class QLabel;
 class QMdiSubWindow;
@@ -151,6 +153,7 @@ private:
     bool runEdit(const char* command,
                  const std::function<EditResult(const QString& snapshot)>& pass,
                  qint64* selectionStart, qint64* selectionEnd);
+    void putBack(bool copied, const std::optional<UndoViewState>& state);
     void takeOutSelection(const char* command,
                           const std::function<EditResult(const QString& snapshot)>& pass);
     void layoutParts();
