@@ -6,6 +6,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZEPLINK_BUILD_DIR:-$here/build}
 "$here/scripts/setup-deps.sh"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$here")}
+# Debug information names the build folder; without hashing it, two work trees share the cache.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$build/CMakeCache.txt" ]; then

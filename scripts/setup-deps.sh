@@ -4,10 +4,11 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools
           libgl-dev libgtest-dev libgmock-dev fonts-liberation2
           libmosquitto-dev mosquitto mosquitto-clients
-          shared-mime-info desktop-file-utils xdg-utils)
+          shared-mime-info desktop-file-utils xdg-utils xvfb xdotool)
 # mosquitto: the MQTT client library, and the broker and clients the bridge's tests run.
 # The last three: the desktop's cache tools the installer runs, and what its tests ask
-# (xdg-mime, desktop-file-validate).
+# (xdg-mime, desktop-file-validate). xvfb and xdotool: a virtual screen and keyboard on which
+# the installer's tests drive the real Setup and Uninstall as a person does.
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

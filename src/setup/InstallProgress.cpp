@@ -67,8 +67,10 @@ void TInstallProgress::CancelClick() {
 void TInstallProgress::WorkerTerminate() {
     const bool success = worker->success();
     const bool stopped = worker->stopped();
-    if (!stopped)
-        createShellLinks(owner->state().ApplicationFolder);
+    // A failed or stopped installation gets no entry that starts a half-copied program, only
+    // the uninstaller's (when it was copied) to remove what is there.
+    createShellLinks(owner->state().ApplicationFolder,
+                     success ? LinkSet::All : LinkSet::UninstallOnly);
     worker->deleteLater();
     worker = nullptr;
     // A stop the user asked for ends setup without the fatal error box.

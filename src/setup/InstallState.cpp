@@ -1,5 +1,6 @@
 #include "setup/InstallState.h"
 
+#include "platform/InstallRecord.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -39,13 +40,19 @@ InstallState readInstallState(const QString& setupFolder) {
     s.OwnerCompany = readValue(lm, windows, "RegisteredOrganization");
     s.DcomEnabled = readValue(lm, "\\Software\\Microsoft\\OLE", "EnableDCOM") == "Y";
 
+    // The program writes the Path key at every exit, wherever it runs from; only Setup's record
+    // in the registered folder makes that folder an installation.
     Registry path(lm);
-    s.Installed = path.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path");
-    if (s.Installed) {
-        s.ApplicationFolder = withoutTrailingSeparator(path.readString("Application"));
-        s.GraphFolder = withoutTrailingSeparator(path.readString("Graph"));
-        s.TemporaryFolder = withoutTrailingSeparator(path.readString("Temporary"));
-    } else {
+    if (path.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path")) {
+        const QString application = withoutTrailingSeparator(path.readString("Application"));
+        s.Installed = readInstallRecord(application).has_value();
+        if (s.Installed) {
+            s.ApplicationFolder = application;
+            s.GraphFolder = withoutTrailingSeparator(path.readString("Graph"));
+            s.TemporaryFolder = withoutTrailingSeparator(path.readString("Temporary"));
+        }
+    }
+    if (!s.Installed) {
         setDestination(s, withoutTrailingSeparator(s.ProgramFilesDir) + "/ZEPLink");
     }
     s.DirectXFolder = s.SetupFolder + "/DirectX";

@@ -27,6 +27,7 @@ struct InstallState {
     QString ProgramFilesDir;
     QString OwnerName;
     QString OwnerCompany;
+    // ZEPLink was installed by Setup: the Path key names a folder that holds Setup's record.
     bool Installed = false;
     QString ApplicationFolder;
     QString GraphFolder;

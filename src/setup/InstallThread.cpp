@@ -1,6 +1,7 @@
 #include "setup/InstallThread.h"
 
 #include "platform/DesktopShell.h"
+#include "platform/InstallRecord.h"
 #include "platform/Registry.h"
 #include "setup/DeliveredFiles.h"
 #include "setup/IniMerge.h"
@@ -44,21 +45,27 @@ bool copyFile(const QString& source, const QString& target, bool executable) {
     return true;
 }
 
-bool copyFolder(const QString& source, const QString& target) {
+// Copies every file directly in the source folder; the names copied are added to copied.
+bool copyFolder(const QString& source, const QString& target, QStringList& copied) {
     const QDir from(source);
     if (!from.exists() || (!QFileInfo(target).isDir() && !QDir().mkdir(target)))
         return false;
-    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden))
+    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden)) {
         if (!copyFile(from.filePath(name), target + '/' + name, false))
             return false;
+        copied << name;
+    }
     return true;
 }
 
-Registry openOrCreate(RegistryRoot root, const QString& key) {
-    Registry reg(root);
-    if (!reg.openKey(key, true))
-        throw InstallError{"Error creating registry-key"};
-    return reg;
+// The key and every key above it, the highest first ("\\A", "\\A\\B", ...).
+QStringList keyAndParents(const QString& key) {
+    const bool leading = key.startsWith('\\');
+    const QStringList parts = key.split('\\', Qt::SkipEmptyParts);
+    QStringList paths;
+    for (qsizetype n = 1; n <= parts.size(); ++n)
+        paths << (leading ? "\\" : "") + parts.mid(0, n).join('\\');
+    return paths;
 }
 
 void write(Registry& reg, const QString& name, const QString& value) {
@@ -82,13 +89,30 @@ void TInstallThread::progress(int percent) {
         throw StopRequested{};
 }
 
+Registry TInstallThread::openOrCreate(RegistryRoot root, const QString& key) {
+    QStringList missing;
+    for (const QString& path : keyAndParents(key))
+        if (!Registry(root).keyExists(path))
+            missing << path;
+    Registry reg(root);
+    if (!reg.openKey(key, true))
+        throw InstallError{"Error creating registry-key"};
+    for (const QString& path : missing)
+        record.addCreatedKey(root, path);
+    return reg;
+}
+
 void TInstallThread::run() {
+    // An update adds to what the earlier installation made.
+    record = readInstallRecord(state.ApplicationFolder).value_or(InstallRecord{});
     try {
         createFolders();
         copyFiles();
         writeRegistry();
         associateFileType();
         writeUninstallEntry();
+        if (!writeInstallRecord(state.ApplicationFolder, record))
+            throw InstallError{"Error copying " + InstallRecord::fileName()};
         emit Progress(100);
         emit Status("Done!");
         emit Detail(QString());
@@ -96,10 +120,32 @@ void TInstallThread::run() {
         QThread::msleep(500);
     } catch (const InstallError& e) {
         error = e.text;
+        registerWhatWasMade();
     } catch (const StopRequested&) {
         error = "Stopped";
         stopWasHonoured = true;
+        registerWhatWasMade();
     }
+}
+
+// After a failure or a stop the files copied so far stay; they are registered as an
+// installation (Setup's record, the Path key and the uninstall entry), so that the uninstaller
+// can remove them and a second Setup offers to complete them. Errors here change nothing more.
+void TInstallThread::registerWhatWasMade() {
+    if (!QFileInfo(state.ApplicationFolder).isDir())
+        return;
+    try {
+        using namespace InstallRegistry;
+        Registry path = openOrCreate(RegistryRoot::LocalMachine, pathKey);
+        write(path, "Application", state.ApplicationFolder);
+        write(path, "Graph", state.GraphFolder);
+        write(path, "Temporary", state.TemporaryFolder);
+        Registry entry = openOrCreate(RegistryRoot::LocalMachine, uninstallKey);
+        write(entry, "DisplayName", "ZEPLink");
+        write(entry, "UninstallString", state.ApplicationFolder + "/Uninstall");
+    } catch (const InstallError&) {
+    }
+    writeInstallRecord(state.ApplicationFolder, record);
 }
 
 void TInstallThread::createFolders() {
@@ -117,6 +163,14 @@ void TInstallThread::createFolders() {
                 QDir().mkpath(parent);
             if (folder.isEmpty() || !QDir().mkdir(folder))
                 throw InstallError{"Cannot create " + folder};
+            // Only the folders in their own places count as Setup's: a graph or temporary
+            // folder chosen elsewhere is the person's, even when Setup had to make it again.
+            if (folder == state.ApplicationFolder)
+                record.applicationFolderCreated = true;
+            else if (folder == state.ApplicationFolder + "/Graph")
+                record.graphFolderCreated = true;
+            else if (folder == state.ApplicationFolder + "/Temporary")
+                record.temporaryFolderCreated = true;
         }
         progress(percent);
     }
@@ -138,10 +192,18 @@ void TInstallThread::copyFiles() {
             ok = true;
         else if (file.condition == C::WhenOnMedium && !QFileInfo::exists(source))
             ok = true;
-        else if (file.folder)
-            ok = copyFolder(source, target);
-        else
+        else if (file.folder) {
+            QStringList copied;
+            ok = copyFolder(source, target, copied);
+            for (const QString& name : copied)
+                record.files.insert(file.target + '/' + name, fileDigest(target + '/' + name));
+        } else {
             ok = copyFile(source, target, file.executable);
+            if (ok)
+                record.files.insert(file.target, fileDigest(target));
+        }
+        if (ok && file.condition == C::MergedWhenPresent && targetExists)
+            record.files.insert(file.target, fileDigest(target));
         if (!ok)
             throw InstallError{"Error copying " + file.target};
         progress(file.percentage);

@@ -4,6 +4,8 @@
 // type and the uninstall entry. It runs on its own thread and touches no window: its texts and
 // percentages are signals, which reach the progress window on the main thread.
 
+#include "platform/InstallRecord.h"
+#include "platform/Registry.h"
 #include "setup/InstallState.h"
 
 #include <QThread>
@@ -40,8 +42,14 @@ private:
     void writeRegistry();
     void associateFileType();
     void writeUninstallEntry();
+    void registerWhatWasMade();
+    // Opens the key, creating it and the keys above it when missing; the keys it made go into
+    // the record.
+    Registry openOrCreate(RegistryRoot root, const QString& key);
 
     const InstallState state;
+    // What this installation made, written into the application folder at the end.
+    InstallRecord record;
     std::atomic<bool> succeeded = false;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> stopWasHonoured = false;

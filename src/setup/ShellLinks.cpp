@@ -14,20 +14,23 @@ struct LinkEntry {
     const char* file;
     const char* target;
     bool opensPlots;
+    bool removesInstallation;
 };
 
 const LinkEntry linkTable[] = {
-    {"ZEPLink/ZEPLink.desktop", "ZEPLink", true},
-    {"ZEPLink/Uninstall ZEPLink.desktop", "Uninstall", false},
-    {"ZEPLink/Exponent Calculator.desktop", "ExponentCalculator", false},
+    {"ZEPLink/ZEPLink.desktop", "ZEPLink", true, false},
+    {"ZEPLink/Uninstall ZEPLink.desktop", "Uninstall", false, true},
+    {"ZEPLink/Exponent Calculator.desktop", "ExponentCalculator", false, false},
 };
 
 } // namespace
 
-QStringList createShellLinks(const QString& applicationFolder) {
+QStringList createShellLinks(const QString& applicationFolder, LinkSet set) {
     const QString programs = DesktopShell::programsFolder();
     QStringList written;
     for (const LinkEntry& entry : linkTable) {
+        if (set == LinkSet::UninstallOnly && !entry.removesInstallation)
+            continue;
         const QString target = applicationFolder + '/' + entry.target;
         // The calculator is not part of every delivery: no entry for a program that is not there.
         if (!QFileInfo::exists(target))

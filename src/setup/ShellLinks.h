@@ -8,8 +8,13 @@
 
 namespace Installer {
 
+// Which entries: all of them after a complete installation; after a failed or stopped one only
+// the uninstaller's, which removes what was copied.
+enum class LinkSet { All, UninstallOnly };
+
 // Creates the entries for an installation in applicationFolder and brings the desktop's caches
 // up to date. Returns the files written.
-QStringList createShellLinks(const QString& applicationFolder);
+
+QStringList createShellLinks(const QString& applicationFolder, LinkSet set = LinkSet::All);
 
 } // namespace Installer

@@ -1,8 +1,13 @@
 #include "uninstall/SelfRemoval.h"
 
+#include "platform/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString shellQuoted(const QString& text) {
     QString out = text;
@@ -10,43 +15,50 @@ QString shellQuoted(const QString& text) {
     return '\'' + out + '\'';
 }
 
-QString selfRemovalScriptPath(const QString& systemRoot, const QString& uninstaller) {
-    return systemRoot + '/' + QFileInfo(uninstaller).completeBaseName() + ".sh";
-}
-
-QString selfRemovalScript(const QString& uninstaller, qint64 pid, const QString& scriptPath) {
-    const QString folder = QFileInfo(uninstaller).absolutePath();
+QString selfRemovalScript(const SelfRemoval& removal) {
+    const QString folder = QFileInfo(removal.uninstaller).absolutePath();
     // Waits at most a minute for the uninstaller to end; the files go in any case.
-    return QStringList{
+    QStringList lines = {
         "#!/bin/sh",
         "n=0",
         QString("while kill -0 %1 2>/dev/null && [ $n -lt 300 ]; do sleep 0.2; "
                 "n=$((n + 1)); done")
-            .arg(pid),
-        "rm -f -- " + shellQuoted(uninstaller),
-        "rmdir -- " + shellQuoted(folder) + " 2>/dev/null",
-        "rm -f -- " + shellQuoted(scriptPath),
-        "",
-    }
-        .join('\n');
+            .arg(removal.pid),
+        "rm -f -- " + shellQuoted(removal.uninstaller),
+    };
+    if (removal.removeFolder)
+        lines << "rmdir -- " + shellQuoted(folder) + " 2>/dev/null";
+    lines << "rm -f -- " + shellQuoted(removal.scriptPath())
+          << "rmdir -- " + shellQuoted(removal.scriptFolder) << "";
+    return lines.join('\n');
 }
 
-bool startSelfRemoval(const QString& systemRoot, const QString& uninstaller, qint64 pid) {
-    const QString path = selfRemovalScriptPath(systemRoot, uninstaller);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = selfRemovalScript(uninstaller, pid, path).toUtf8();
-    if (file.write(text) != text.size() || !file.commit())
-        return false;
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcess process;
-    process.setProgram("/bin/sh");
-    process.setArguments({path});
-    process.setWorkingDirectory("/");
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+QString startSelfRemoval(const QString& systemRoot, const QString& uninstaller, qint64 pid,
+                         bool removeFolder) {
+    const QString base = QFileInfo(systemRoot).isDir() ? systemRoot : QDir::tempPath();
+    SelfRemoval removal{uninstaller, pid, removeFolder, makePrivateFolder(base, "Uninstall-")};
+    if (removal.scriptFolder.isEmpty())
+        return {};
+    const QString path = removal.scriptPath();
+    const QByteArray text = selfRemovalScript(removal).toUtf8();
+    // A fresh name in a fresh folder: nothing can be there, and a link would be refused.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    if (fd >= 0)
+        written = ::close(fd) == 0 && written;
+    if (written) {
+        QProcess process;
+        process.setProgram("/bin/sh");
+        process.setArguments({path});
+        process.setWorkingDirectory("/");
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (process.startDetached())
+            return path;
+    }
+    ::unlink(QFile::encodeName(path).constData());
+    ::rmdir(QFile::encodeName(removal.scriptFolder).constData());
+    return {};
 }

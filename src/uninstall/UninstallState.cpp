@@ -16,11 +16,14 @@ UninstallState readUninstallState() {
     if (windows.openKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion"))
         s.SystemRoot = windows.readString("SystemRoot");
     Registry path(RegistryRoot::LocalMachine);
-    s.Installed = path.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path");
-    if (s.Installed) {
-        s.ApplicationFolder = withoutTrailingSeparator(path.readString("Application"));
-        s.GraphFolder = withoutTrailingSeparator(path.readString("Graph"));
-        s.TemporaryFolder = withoutTrailingSeparator(path.readString("Temporary"));
+    if (!path.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path"))
+        return s;
+    s.ApplicationFolder = withoutTrailingSeparator(path.readString("Application"));
+    s.GraphFolder = withoutTrailingSeparator(path.readString("Graph"));
+    s.TemporaryFolder = withoutTrailingSeparator(path.readString("Temporary"));
+    if (const auto record = readInstallRecord(s.ApplicationFolder)) {
+        s.Installed = true;
+        s.Record = *record;
     }
     return s;
 }

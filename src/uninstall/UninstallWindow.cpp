@@ -108,10 +108,7 @@ TUninstall::TUninstall(const QString& uninstallerPath, QWidget* parent)
 }
 
 bool TUninstall::FormShow() {
-    if (showMessageBox(MsgIcon::Question, MsgButtons::YesNo,
-                       "Are you sure you want to completely remove 'ZEPLink' and all of its "
-                       "components?") != MsgResult::Yes)
-        return false;
+    // Nothing installed is said before anything is asked.
     state = readUninstallState();
     if (!state.Installed) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
@@ -119,6 +116,10 @@ bool TUninstall::FormShow() {
                        "'ZEPLink' on your computer!");
         return false;
     }
+    if (showMessageBox(MsgIcon::Question, MsgButtons::YesNo,
+                       "Are you sure you want to completely remove 'ZEPLink' and all of its "
+                       "components?") != MsgResult::Yes)
+        return false;
     percentBar->setPercent(0);
     ok->setEnabled(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -129,17 +130,27 @@ bool TUninstall::FormShow() {
 
 void TUninstall::Timer1Timer() {
     timer.stop();
-    removal = removeInstallation(state, *this);
+    removal = removeInstallation(state, *this, uninstaller);
     if (!removal.graphFolderRemoved)
         showMessageBox(MsgIcon::Information, MsgButtons::Ok,
-                       "The folder '" + state.GraphFolder +
+                       "The folder '" + removal.graphFolder +
                            "' was not removed by Uninstall! Please remove this folder manually.");
+    if (const QString kept = keptItemsText(removal.kept); !kept.isEmpty())
+        showMessageBox(MsgIcon::Information, MsgButtons::Ok, kept);
     removalDone = true;
     ok->setEnabled(true);
 }
 
+// Leaving happens once: the clean-up script is started once, and the close that ending the
+// program brings does not come back here.
 void TUninstall::OkClick() {
-    startSelfRemoval(state.SystemRoot, uninstaller, QCoreApplication::applicationPid());
+    if (leaving)
+        return;
+    leaving = true;
+    if (removal.selfRemovalNeeded)
+        startSelfRemoval(state.SystemRoot, uninstaller, QCoreApplication::applicationPid(),
+                         state.Record.applicationFolderCreated);
+    accept();
     emit ended();
 }
 

@@ -31,7 +31,7 @@ public:
     bool finished() const { return removalDone; }
 
 signals:
-    // The user left with Ok; the clean-up script is started and the program ends.
+    // The user left with Ok (once): the clean-up script is started and the window closed.
     void ended();
 
 protected:
@@ -50,6 +50,7 @@ private:
     UninstallState state;
     RemovalResult removal;
     bool removalDone = false;
+    bool leaving = false;
     QTimer timer;
     QLabel* status;
     QLabel* checks[4];

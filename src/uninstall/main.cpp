@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     TUninstall window(QApplication::applicationFilePath());
     if (!window.FormShow())
         return 0;
-    QObject::connect(&window, &TUninstall::ended, &app, &QApplication::quit, Qt::QueuedConnection);
-    window.show();
-    return app.exec();
+    // Ok closes the window, which ends this loop and the program.
+    window.exec();
+    return 0;
 }

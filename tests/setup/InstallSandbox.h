@@ -4,6 +4,7 @@
 // files, message boxes recorded, and helpers to wait for the wizard's pages.
 
 #include "TestSupport.h"
+#include "platform/InstallRecord.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ protected:
         }
     }
 
+public:
     static void writeFile(const QString& path, const QString& text) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -116,12 +118,43 @@ protected:
         return Registry(root).keyExists(key);
     }
 
-    // Registers an installation in folder as the installer does.
-    static void registerInstallation(const QString& folder) {
+    // Writes the Path key as the program does at every exit, wherever it runs from.
+    static void writePathKey(const QString& application, const QString& graph,
+                             const QString& temporary) {
         const QString path = "\\Software\\Kestrel Electronics\\ZEPLink\\Path";
-        setValue(RegistryRoot::LocalMachine, path, "Application", folder);
-        setValue(RegistryRoot::LocalMachine, path, "Graph", folder + "/Graph");
-        setValue(RegistryRoot::LocalMachine, path, "Temporary", folder + "/Temporary");
+        setValue(RegistryRoot::LocalMachine, path, "Application", application);
+        setValue(RegistryRoot::LocalMachine, path, "Graph", graph);
+        setValue(RegistryRoot::LocalMachine, path, "Temporary", temporary);
+    }
+
+    // Registers an installation in folder as the installer does: the Path key and Setup's
+    // record in the folder.
+    static void registerInstallation(const QString& folder) {
+        writePathKey(folder, folder + "/Graph", folder + "/Temporary");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeInstallRecord(folder, InstallRecord{}));
+    }
+
+    // Every file, folder and link under a folder, with what it holds (a link by its target), so
+    // that "the person's files are unchanged" is one comparison.
+    static std::map<QString, QByteArray> snapshot(const QString& folder) {
+        std::map<QString, QByteArray> entries;
+        const QDir dir(folder);
+        for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden | QDir::System)) {
+            const QString path = info.absoluteFilePath();
+            if (info.isSymLink()) {
+                entries[path] = "link to " + QFile::encodeName(info.symLinkTarget());
+            } else if (info.isDir()) {
+                entries[path] = "folder";
+                for (const auto& [p, v] : snapshot(path))
+                    entries[p] = v;
+            } else {
+                QFile file(path);
+                entries[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
+            }
+        }
+        return entries;
     }
 
     QString applications() const { return home + "/.local/share/applications"; }
@@ -138,6 +171,7 @@ protected:
         return true;
     }
 
+protected:
     QTemporaryDir root;
     QString home;
     QString medium;

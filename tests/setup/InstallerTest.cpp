@@ -64,12 +64,21 @@ TEST_F(InstallerTest, StateComesFromTheRegistryStoreWithDefaultsForAFreshMachine
     EXPECT_EQ(fresh.DirectXFolder, medium + "/DirectX");
     EXPECT_EQ(firstInstallWindow(fresh), InstallWindowValue::Welcome1);
 
-    registerInstallation("/srv/zep");
+    // A program run from another folder writes the Path key at its exit: no installation.
+    writePathKey(home + "/build/bin", home, home + "/.cache/ZEPLink");
+    writeFile(home + "/build/bin/ZEPLink", "program");
+    const InstallState notInstalled = readInstallState(medium);
+    EXPECT_FALSE(notInstalled.Installed);
+    EXPECT_EQ(notInstalled.ApplicationFolder, home + "/.local/opt/ZEPLink");
+    EXPECT_EQ(notInstalled.GraphFolder, home + "/.local/opt/ZEPLink/Graph");
+    EXPECT_EQ(firstInstallWindow(notInstalled), InstallWindowValue::Welcome1);
+
+    registerInstallation(home + "/zep");
     setValue(RegistryRoot::LocalMachine, "\\Software\\Kestrel Electronics\\ZEPLink\\Path", "Graph",
              "/home/u/Plots/");
     const InstallState installed = readInstallState(medium);
     EXPECT_TRUE(installed.Installed);
-    EXPECT_EQ(installed.ApplicationFolder, "/srv/zep");
+    EXPECT_EQ(installed.ApplicationFolder, home + "/zep");
     EXPECT_EQ(installed.GraphFolder, "/home/u/Plots");
     EXPECT_EQ(firstInstallWindow(installed), InstallWindowValue::AlreadyInstalled);
 
@@ -150,6 +159,26 @@ TEST_F(InstallerTest, FreshInstallCopiesRegistersAndReportsOnTheMainThread) {
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         EXPECT_TRUE(readFile(mime + "/globs2").contains("application/x-zeplink-plot:*.zpf"));
     }
+
+    // Setup's record: what it made, so that the uninstaller removes that and nothing else.
+    const auto record = readInstallRecord(dest);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->applicationFolderCreated && record->graphFolderCreated &&
+                record->temporaryFolderCreated);
+    EXPECT_EQ(record->files.keys(),
+              QStringList({"GraphSchemes.zep", "Presets.zep", "Uninstall", "Version history.txt",
+                           "ZEP60.ddb", "ZEPLink", "ZEPLink.ini", "ZEPLink.png", "help/index.html",
+                           "help/style.css"}));
+    EXPECT_EQ(record->files.value("Presets.zep"), fileDigest(medium + "/_Presets._ze"));
+    for (const InstallRecord::Key& key :
+         {InstallRecord::Key{lm, "\\Software\\Kestrel Electronics"},
+          InstallRecord::Key{lm, "\\Software\\Kestrel Electronics\\ZEPLink\\Path"},
+          InstallRecord::Key{lm, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+          InstallRecord::Key{cr, "ZEPLink.PlotFile\\Shell\\Open\\Command"}})
+        EXPECT_TRUE(record->createdKeys.contains(key)) << qPrintable(key.path);
+    EXPECT_FALSE(record->createdKeys.contains(
+        InstallRecord::Key{lm, "\\Software\\Microsoft\\Windows\\CurrentVersion"}))
+        << "it was there before";
 }
 
 TEST_F(InstallerTest, InstallingOverAnEarlierCopyKeepsTheUsersFilesAndValues) {
@@ -182,7 +211,7 @@ TEST_F(InstallerTest, InstallingOverAnEarlierCopyKeepsTheUsersFilesAndValues) {
     EXPECT_EQ(readFile(dest + "/ZEPLink.ini").split('\n', Qt::SkipEmptyParts), expected);
 }
 
-TEST_F(InstallerTest, FailuresEndTheWorkerAndLeaveWhatWasDoneBefore) {
+TEST_F(InstallerTest, FailuresEndTheWorkerAndLeaveWhatWasDoneBeforeRegistered) {
     {
         SCOPED_TRACE("a file missing on the medium");
         makeMedium({"_ZEP60._dd"});
@@ -192,7 +221,20 @@ TEST_F(InstallerTest, FailuresEndTheWorkerAndLeaveWhatWasDoneBefore) {
         EXPECT_TRUE(QFileInfo::exists(dest + "/ZEPLink.ini"));
         EXPECT_FALSE(QFileInfo::exists(dest + "/ZEP60.ddb"));
         EXPECT_FALSE(QFileInfo::exists(dest + "/Presets.zep"));
-        EXPECT_FALSE(keyExists(RegistryRoot::LocalMachine, "\\Software\\Kestrel Electronics"));
+        // What was copied is registered, so that the uninstaller can remove it and a second
+        // Setup offers to complete it.
+        const auto record = readInstallRecord(dest);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->files.keys(),
+                  QStringList({"Uninstall", "ZEPLink", "ZEPLink.ini", "ZEPLink.png"}));
+        EXPECT_TRUE(record->applicationFolderCreated && record->graphFolderCreated &&
+                    record->temporaryFolderCreated);
+        EXPECT_TRUE(readInstallState(medium).Installed);
+        EXPECT_EQ(value(RegistryRoot::LocalMachine,
+                        "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEPLink",
+                        "UninstallString"),
+                  dest + "/Uninstall");
+        EXPECT_FALSE(keyExists(RegistryRoot::ClassesRoot, ".zpf"));
     }
     {
         SCOPED_TRACE("a destination two levels below an existing folder");

@@ -42,6 +42,9 @@ QStringList execArguments(const QString& entry) {
         const QChar c = unescaped[i];
         if (quoted && c == '\\' && i + 1 < unescaped.size()) {
             current += unescaped[++i];
+        } else if (c == '%' && i + 1 < unescaped.size() && unescaped[i + 1] == '%') {
+            current += unescaped[++i]; // a literal percent sign
+            any = true;
         } else if (c == '"') {
             quoted = !quoted;
             any = true;
@@ -76,7 +79,7 @@ TEST_F(MediumTest, HoldsSetupAndEveryFileTheInstallerCopies) {
 }
 
 TEST_F(MediumTest, AnAwkwardFolderInstallsOpensPlotFilesAndUninstallsCleanly) {
-    const QString dest = home + "/ZEP 'Link' \"$HOME\" $(id)";
+    const QString dest = home + "/ZEP 'Link' \"$HOME\" $(id) 100%";
     {
         TMain main(builtMedium);
         ASSERT_TRUE(waitFor([&] { return main.page(InstallWindowValue::Welcome1)->isVisible(); }));
@@ -129,8 +132,9 @@ TEST_F(MediumTest, AnAwkwardFolderInstallsOpensPlotFilesAndUninstallsCleanly) {
     QProcess uninstaller;
     uninstaller.start("sleep", {"0.2"});
     ASSERT_TRUE(uninstaller.waitForStarted());
-    ASSERT_TRUE(
-        startSelfRemoval(root.filePath("runtime"), dest + "/Uninstall", uninstaller.processId()));
+    ASSERT_FALSE(startSelfRemoval(root.filePath("runtime"), dest + "/Uninstall",
+                                  uninstaller.processId(), true)
+                     .isEmpty());
     uninstaller.waitForFinished();
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(dest); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(home));

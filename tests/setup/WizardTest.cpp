@@ -116,8 +116,8 @@ TEST_F(WizardTest, CopyingFailuresShowTheFatalErrorAndEndSetup) {
         QStringList leaveOut;
         QString destination;
     } cases[] = {
-        {"missing sprite sheet", {"_ZEP60._dd"}, "/ZEPLink"},
         {"two levels deep", {}, "/no/such/ZEPLink"},
+        {"missing sprite sheet", {"_ZEP60._dd"}, "/ZEPLink"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,6 +132,10 @@ TEST_F(WizardTest, CopyingFailuresShowTheFatalErrorAndEndSetup) {
         EXPECT_FALSE(main.page(W::SetupComplete)->isVisible());
     }
     EXPECT_TRUE(QFileInfo::exists(home + "/ZEPLink/Uninstall")) << "files copied before stay";
+    // They are registered: the next Setup offers to complete them.
+    TMain again(medium);
+    EXPECT_TRUE(onPage(again, W::AlreadyInstalled));
+    EXPECT_EQ(again.state().ApplicationFolder, home + "/ZEPLink");
 }
 
 TEST_F(WizardTest, CancelAsksFirstAndEndsOnlyOnYes) {
