@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Times every edit pass over a large plot file against cp of the same file, in the same run,
-# and reports each pass's peak resident memory.
+# and reports each pass's peak resident memory. Then times the edit commands as a person runs
+# them (zepctl plot copy|cut|delete|crop|paste, which also check the plot while they read it)
+# against cp of the same file on tmpfs (/dev/shm), best of the runs, with their peak memory.
 #   bench/plot/run.sh [RECORDS] [FOLDER]
 # RECORDS defaults to 100000000 (an 800 MB plot); FOLDER to build/bench-plot. The folder needs
-# about 3.2 times the plot's size free; with less, the plot is made as large as fits.
+# about 3.2 times the plot's size free; with less, the plot is made as large as fits. The
+# command series needs about 3.2 times the plot in /dev/shm (it is skipped otherwise).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 records=${1:-100000000}
 folder=${2:-$here/build/bench-plot}
 bench=$here/build/bin/bench_plot
+zepctl=$here/build/bin/zepctl
 reps=${BENCH_REPS:-5}
-[ -x "$bench" ] || "$here/scripts/build.sh" bench_plot
+[ -x "$bench" ] && [ -x "$zepctl" ] || "$here/scripts/build.sh" bench_plot zepctl
 mkdir -p "$folder"
 
 free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')
@@ -67,4 +71,50 @@ awk '
             printf "%-13s %9.2f %9.2f %12.1f\n", p, s, s / base, m[p] / 1024
         }
     }' "$results"
+
+# The commands, on tmpfs: each edits a fresh copy of the plot (the copy is not timed).
+shm=/dev/shm/zeplink-bench-plot.$$
+shm_free_kb=$(df -Pk /dev/shm | awk 'NR==2 {print $4}')
+if [ "$shm_free_kb" -lt $(( records * 8 * 32 / 10 / 1024 )) ]; then
+    echo "Not enough room in /dev/shm for the commands: skipped."
+else
+    mkdir -p "$shm"
+    trap 'rm -rf "$shm"' EXIT
+    cp "$plot" "$shm/pristine.zpf"
+    cp "$small" "$shm/small.tmp"
+    length=$("$zepctl" plot info "$shm/pristine.zpf" | awk '/^length:/ {print $2}')
+    S=$(( length / 4 ))
+    E=$(( length / 2 ))
+    work=$shm/plot.zpf
+    commands=$folder/commands.txt
+    : > "$commands"
+    for rep in $(seq "$reps"); do
+        cp "$shm/pristine.zpf" "$work"
+        measure cp cp --reflink=never "$work" "$shm/out.zpf" >> "$commands"
+        rm -f "$shm/out.zpf"
+        for verb in copy cut delete crop paste; do
+            cp "$shm/pristine.zpf" "$work"
+            rm -f "$shm/clip.tmp"
+            case $verb in
+                copy|cut) args=(--start "$S" --end "$E" --clipboard "$shm/clip.tmp") ;;
+                delete|crop) args=(--start "$S" --end "$E") ;;
+                paste) args=(--clipboard "$shm/small.tmp" --mode after) ;;
+            esac
+            measure "zepctl-$verb" "$zepctl" plot "$verb" "$work" "${args[@]}" >> "$commands"
+        done
+    done
+    echo
+    echo "zepctl plot commands on tmpfs, $reps runs each, best wall time"
+    awk '
+        { if (!($1 in b) || $2 < b[$1]) b[$1] = $2; if ($3 > m[$1]) m[$1] = $3
+          if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }; all[$1] = all[$1] " " $2 }
+        END {
+            printf "%-14s %9s %9s %12s   %s\n", "command", "seconds", "x cp", "peak RSS MB", "every run"
+            for (i = 1; i <= n; i++) {
+                p = order[i]
+                printf "%-14s %9.2f %9.2f %12.1f  %s\n", p, b[p], b[p] / b["cp"], m[p] / 1024, all[p]
+            }
+        }' "$commands"
+    rm -rf "$shm"
+fi
 rm -f "$plot" "$small" "$clip" "$out" "$folder/time.txt"

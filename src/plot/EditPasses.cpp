@@ -2,9 +2,11 @@
 
 #include "plot/GroupCursor.h"
 #include "plot/PlotOutputFile.h"
+#include "plot/PlotStreamCheck.h"
 #include <QFile>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include <limits>
 #include <memory>
@@ -22,6 +24,8 @@ PassTuning tuning;
 // targets and committed together at the end.
 class PassFiles {
 public:
+    explicit PassFiles(bool checkStreams) : checkStreams(checkStreams) {}
+
     PlotChunkReader* input(const QString& path) {
         if (!error.isEmpty())
             return nullptr;
@@ -31,9 +35,14 @@ public:
             return nullptr;
         }
         readers.push_back(std::make_unique<PlotChunkReader>(*f, tuning.BufferRecords));
+        checkers.push_back(std::make_unique<PlotStreamChecker>());
+        if (checkStreams)
+            readers.back()->checkWith(checkers.back().get());
         inputs.push_back(std::move(f));
         return readers.back().get();
     }
+    // The checker of the last input, for a pass that reads it raw; null when none checks.
+    PlotStreamChecker* rawChecker() { return checkStreams ? checkers.back().get() : nullptr; }
     QFile* rawInput(const QString& path) { return input(path) ? inputs.back().get() : nullptr; }
     PlotChunkWriter* output(const QString& path) {
         if (!error.isEmpty())
@@ -64,7 +73,14 @@ public:
     }
 
     // Writes out every output and renames them all into place, unless anything went wrong.
+    // A checked input is read to its end first: a damaged record anywhere refuses the edit.
     EditResult finish(EditResult result, bool syncToDisk) {
+        for (size_t i = 0; i < inputs.size() && ok() && checkStreams; ++i) {
+            if (!readers[i]->damaged())
+                readers[i]->drain();
+            if (!checkers[i]->Damage().isEmpty())
+                error = inputs[i]->fileName() + ": " + checkers[i]->Damage();
+        }
         for (size_t i = 0; i < inputs.size() && ok(); ++i)
             if (readers[i]->failed())
                 error = inputs[i]->fileName() + ": " + inputs[i]->errorString();
@@ -81,9 +97,11 @@ public:
     }
 
 private:
+    const bool checkStreams;
     QString error;
     std::vector<std::unique_ptr<QFile>> inputs;
     std::vector<std::unique_ptr<PlotChunkReader>> readers;
+    std::vector<std::unique_ptr<PlotStreamChecker>> checkers;
     std::vector<std::unique_ptr<PlotOutputFile>> outputs;
     std::vector<std::unique_ptr<PlotChunkWriter>> writers;
 };
@@ -119,7 +137,7 @@ qint64 writeAll(PlotChunkReader& in, Target to, ChannelMask enabled) {
 // Shared by Cut and Delete; clip is null for Delete.
 EditResult cutPass(const QString& input, const QString& output, const QString* clipboard,
                    const EditRange& range) {
-    PassFiles files;
+    PassFiles files(range.CheckStreams);
     PlotChunkReader* in = files.input(input);
     PlotChunkWriter* work = files.output(output);
     PlotChunkWriter* clip = clipboard ? files.output(*clipboard) : nullptr;
@@ -154,7 +172,7 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
 // writes the held group at S even when S is 0; copy leaves time 0 to the records themselves.
 EditResult extractPass(const QString& input, const QString& output, const EditRange& range,
                        bool heldAtZero) {
-    PassFiles files;
+    PassFiles files(range.CheckStreams);
     PlotChunkReader* in = files.input(input);
     PlotChunkWriter* out = files.output(output);
     if (!files.ok())
@@ -199,20 +217,29 @@ EditResult plotCrop(const QString& input, const QString& output, const EditRange
 
 EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboard,
                      const QString& output, const EditRange& range) {
-    PassFiles files;
+    PassFiles files(range.CheckStreams);
     EditResult result;
     if (mode == PasteMode::Replace) {
         QFile* clip = files.rawInput(clipboard);
+        PlotStreamChecker* check = clip ? files.rawChecker() : nullptr;
         PlotOutputFile* work = files.rawOutput(output);
         if (!files.ok())
             return files.failed();
+        // Whole records of every read are checked; a part record waits for the next read.
         char buf[1 << 16];
-        qint64 n;
-        while ((n = clip->read(buf, sizeof buf)) > 0) {
-            if (!writeFully(work->device(), buf, n)) {
+        qint64 n, held = 0;
+        while ((n = clip->read(buf + held, sizeof buf - held)) > 0) {
+            const qint64 whole = (held + n) / PlotRecord::Size * PlotRecord::Size;
+            if (check && !check->Feed(buf, whole / PlotRecord::Size)) {
+                files.fail(clipboard + ": " + check->Damage());
+                break;
+            }
+            if (!writeFully(work->device(), buf + held, n)) {
                 files.fail(output + ": " + work->device().errorString());
                 break;
             }
+            held = held + n - whole;
+            std::memmove(buf, buf + whole, size_t(held));
         }
         bool ok = n == 0;
         if (ok)

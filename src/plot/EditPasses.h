@@ -18,6 +18,10 @@ struct EditRange {
     // Force the outputs to disk before they replace their targets: for a user's files. The
     // graph window's working file and clipboard live in the temporary folder and skip it.
     bool SyncToDisk = false;
+    // Hold every input to the stream rules while the pass reads it, to its end: a damaged
+    // record fails the pass ("FILE: damaged plot, cannot be edited: record N ...") and nothing
+    // changes. For files nobody checked before; the graph window checks its plot when it opens.
+    bool CheckStreams = false;
 };
 
 struct EditResult {

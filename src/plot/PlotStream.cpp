@@ -1,5 +1,7 @@
 #include "plot/PlotStream.h"
 
+#include "plot/PlotStreamCheck.h"
+
 #include <QFile>
 #include <QString>
 #include <QtEndian>
@@ -32,6 +34,10 @@ bool PlotChunkReader::fill() {
     }
     pos = 0;
     count = int(have / PlotRecord::Size);
+    if (check && count > 0 && !check->Feed(buf.data(), count)) {
+        damagedStream = true;
+        count = 0;
+    }
     if (count == 0)
         atEnd = true;
     return count > 0;

@@ -98,6 +98,8 @@ struct PlotGroup {
     }
 };
 
+class PlotStreamChecker;
+
 // Reads whole records from a device a chunk (or recordsPerRead records) at a time. A trailing
 // part record is absent, and so is everything after a failed read (failed() tells the two
 // ends apart).
@@ -136,6 +138,17 @@ public:
     }
     bool failed() const { return readError; }
 
+    // Holds every chunk read from now on to the stream rules, while it is read: the stream
+    // ends at a chunk that breaks them, and damaged() tells that end from the real one (the
+    // checker names the record).
+    void checkWith(PlotStreamChecker* checker) { check = checker; }
+    bool damaged() const { return damagedStream; }
+    // Reads the rest of the stream without handing it out, so that all of it gets checked.
+    void drain() {
+        while (fill()) {
+        }
+    }
+
 private:
     bool fill();
 
@@ -145,6 +158,8 @@ private:
     int count = 0;
     bool atEnd = false;
     bool readError = false;
+    PlotStreamChecker* check = nullptr;
+    bool damagedStream = false;
     PlotRecord current;
 };
 

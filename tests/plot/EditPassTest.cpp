@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,4 +263,58 @@ TEST_F(EditPass, AnEditCanRewriteItsOwnInput) {
     const EditResult r = plotCrop(plot, plot, range(120, 450));
     ASSERT_TRUE(r.Done);
     EXPECT_EQ(readPlot(plot).back(), rec(330, 6, 2000));
+}
+
+// Passes that check their inputs on the way read every input to its end: damage past the
+// selection, in a part a pass would otherwise never read, still refuses the edit.
+TEST_F(EditPass, CheckedPassesRefuseADamagedInputAnywhereAndChangeNothing) {
+    Records damaged = referencePlot();
+    damaged[11].Time = 990; // the last record goes back from 1000
+    ASSERT_TRUE(writePlot(plot, damaged));
+    Records damagedClip = clip50();
+    damagedClip[0].Time = 1; // the first record not at 0
+    const QString badClip = dir.filePath("bad.tmp");
+    ASSERT_TRUE(writePlot(badClip, damagedClip));
+    const QString empty = dir.filePath("empty.tmp");
+    ASSERT_TRUE(writeFile(empty, {}));
+    EditRange checked = range(100, 200);
+    checked.CheckStreams = true;
+    EditRange emptyPlot{-1, -1, 0, RefChannels};
+    emptyPlot.CheckStreams = true;
+    const QString plotDamage = plot + ": damaged plot, cannot be edited: record 12 (byte 88)";
+    const QString clipDamage = badClip + ": damaged plot, cannot be edited: record 1 (byte 0)";
+    const struct {
+        const char* what;
+        std::function<EditResult()> pass;
+        QString error;
+    } cases[] = {
+        {"copy", [&] { return plotCopy(plot, out, checked); }, plotDamage},
+        {"crop", [&] { return plotCrop(plot, out, checked); }, plotDamage},
+        {"cut", [&] { return plotCut(plot, out, clip, checked); }, plotDamage},
+        {"delete", [&] { return plotDelete(plot, out, checked); }, plotDamage},
+        {"paste over, damaged plot",
+         [&] { return plotPaste(PasteMode::OverSelection, plot, clip, out, checked); }, plotDamage},
+        {"paste before, damaged clipboard",
+         [&] {
+             writePlot(plot, referencePlot());
+             return plotPaste(PasteMode::BeforeStart, plot, badClip, out, checked);
+         },
+         clipDamage},
+        {"paste into an empty plot, damaged clipboard",
+         [&] { return plotPaste(PasteMode::Replace, empty, badClip, out, emptyPlot); }, clipDamage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray clipBefore = readFile(clip);
+        const EditResult r = c.pass();
+        EXPECT_FALSE(r.Done);
+        EXPECT_TRUE(r.Error.startsWith(c.error)) << r.Error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before)
+            << "no output, no part file";
+        EXPECT_EQ(readFile(clip), clipBefore);
+    }
+    // Unchecked, the window's passes stay as they were: a copy reads only what it needs.
+    ASSERT_TRUE(writePlot(plot, damaged));
+    EXPECT_TRUE(plotCopy(plot, out, range(100, 200)).Done);
 }

@@ -408,6 +408,28 @@ TEST_F(UninstallTest, NothingInstalledIsSaidBeforeAnyQuestionAlsoTheSecondTime) 
     EXPECT_EQ(after, before);
 }
 
+TEST_F(UninstallTest, OkAndTheCloseThatEndingBringsLeaveOnce) {
+    install();
+    boxes.answer(MsgResult::Yes);
+    // An uninstaller started from elsewhere removes the installed one itself: no script here.
+    TUninstall window(programDir() + "/Uninstall");
+    int ended = 0;
+    QObject::connect(&window, &TUninstall::ended, [&] { ++ended; });
+    window.show();
+    ASSERT_TRUE(window.FormShow());
+    window.close();
+    EXPECT_TRUE(window.isVisible()) << "no leaving while the removal runs";
+    ASSERT_TRUE(waitFor([&] { return window.finished(); }));
+    window.okButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    window.close();
+    window.okButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(window.result().selfRemovalNeeded);
+    EXPECT_FALSE(QFileInfo::exists(dest)) << "the installed uninstaller and its folder went";
+}
+
 TEST_F(UninstallTest, TheMakersKeyStaysWhileAnotherProductIsRegistered) {
     install();
     setValue(RegistryRoot::LocalMachine, makerKey + "\\ZEP Logger", "Version", "2.0");

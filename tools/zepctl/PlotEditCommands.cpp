@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,7 +127,8 @@ bool writableOrAbsent(const QString& path, QString& error) {
 }
 
 // The checks every edit makes of FILE (written unless it is a copy) and of the clipboard
-// (an input for a paste, an output for copy and cut) before anything is read or written.
+// (an input for a paste, an output for copy and cut) before anything is read or written. The
+// stream rules are held while the pass reads its inputs, in the same read.
 bool checkEditFiles(const QString& file, bool fileWritten, const QString& clipboard,
                     bool clipboardWritten, QString& error) {
     for (const QString& path : {file, clipboard})
@@ -136,11 +138,20 @@ bool checkEditFiles(const QString& file, bool fileWritten, const QString& clipbo
         return false;
     if (clipboardWritten && !writableOrAbsent(clipboard, error))
         return false;
-    if (QFile::exists(file))
-        error = checkEditablePlot(file);
-    if (error.isEmpty() && !clipboard.isEmpty() && !clipboardWritten && QFile::exists(clipboard))
-        error = checkEditablePlot(clipboard);
-    return error.isEmpty();
+    return true;
+}
+
+// A refusal before the pass (a selection past the end, no common channels, ...) may come from
+// a damaged input whose times make no sense: then the damage is what the person needs to hear.
+int refuseUnlessDamaged(const QString& file, const QString& inputClipboard,
+                        const std::function<int()>& refusal) {
+    for (const QString& path : {file, inputClipboard}) {
+        if (path.isEmpty() || !QFile::exists(path))
+            continue;
+        if (const QString damage = checkEditablePlot(path); !damage.isEmpty())
+            return fileError(damage);
+    }
+    return refusal();
 }
 
 bool canRead(const QString& path, QString& error) {
@@ -191,14 +202,16 @@ int selectionEdit(Verb verb, const char* text, const QStringList& args) {
         return fileError(error);
     const qint64 S = *a.start, E = *a.end;
     if (!(0 <= S && S < E && E <= *length))
-        return badSelection(text, S, E, *length);
+        return refuseUnlessDamaged(a.file, {}, [&] { return badSelection(text, S, E, *length); });
     if ((verb == Verb::Cut || verb == Verb::Delete) && S == 0 && E == *length) {
         // As in the graph window, where Cut and Delete are off while the whole plot is selected.
-        std::fprintf(stderr,
-                     "zepctl: refused: the selection is the whole plot; %s would leave "
-                     "nothing\n",
-                     verb == Verb::Cut ? "cut" : "delete");
-        return zepctl::ExitRefused;
+        return refuseUnlessDamaged(a.file, {}, [&] {
+            std::fprintf(stderr,
+                         "zepctl: refused: the selection is the whole plot; %s would leave "
+                         "nothing\n",
+                         verb == Verb::Cut ? "cut" : "delete");
+            return zepctl::ExitRefused;
+        });
     }
     if (withClipboard && sameFile(a.file, a.clipboard)) {
         std::fprintf(stderr, "zepctl: refused: the clipboard %s is the plot file itself\n",
@@ -206,7 +219,8 @@ int selectionEdit(Verb verb, const char* text, const QStringList& args) {
         return zepctl::ExitRefused;
     }
 
-    const EditRange range{S, E, *length, ScanChannels(a.file), true};
+    EditRange range{S, E, *length, ScanChannels(a.file), true};
+    range.CheckStreams = true;
     EditResult r;
     switch (verb) {
     case Verb::Copy:
@@ -252,17 +266,22 @@ int plotPasteCommand(const QStringList& args) {
         return fileError(error);
     const qint64 S = a.start.value_or(-1), E = a.end.value_or(-1);
     if (a.start && !(0 <= S && S < E && E <= *length))
-        return badSelection(PasteUsage, S, E, *length);
+        return refuseUnlessDamaged(a.file, a.clipboard,
+                                   [&] { return badSelection(PasteUsage, S, E, *length); });
 
     const ChannelMask plot = ScanChannels(a.file), clip = ScanChannels(a.clipboard);
     switch (checkPasteChannels(plot, clip)) {
     case PasteCheck::NoCommonChannels:
-        std::fprintf(stderr, "%s\n", NoCommonGraphlinesText);
-        return zepctl::ExitRefused;
+        return refuseUnlessDamaged(a.file, a.clipboard, [] {
+            std::fprintf(stderr, "%s\n", NoCommonGraphlinesText);
+            return zepctl::ExitRefused;
+        });
     case PasteCheck::NonCommonLost:
         if (!a.yes) {
-            std::fprintf(stderr, "%s\n(repeat with --yes to continue)\n", NonCommonLostText);
-            return zepctl::ExitRefused;
+            return refuseUnlessDamaged(a.file, a.clipboard, [] {
+                std::fprintf(stderr, "%s\n(repeat with --yes to continue)\n", NonCommonLostText);
+                return zepctl::ExitRefused;
+            });
         }
         break;
     case PasteCheck::Ok:
@@ -274,8 +293,9 @@ int plotPasteCommand(const QStringList& args) {
                                          : PasteMode::OverSelection;
     if (*length == 0)
         mode = PasteMode::Replace;
-    const EditResult r = plotPaste(mode, a.file, a.clipboard, a.file,
-                                   {S, E, *length, ChannelMask(plot & clip), true});
+    EditRange range{S, E, *length, ChannelMask(plot & clip), true};
+    range.CheckStreams = true;
+    const EditResult r = plotPaste(mode, a.file, a.clipboard, a.file, range);
     if (!r.Done)
         return fileError(r.Error);
     printResult(r);
