@@ -1,10 +1,15 @@
 #include "config/PresetRules.h"
 
+#include "platform/NamedRecordFile.h"
+
 #include "config/PresetFile.h"
 
 std::optional<QString> presetSaveRefusal(const QString& name) {
     if (name == DefaultPresetName)
         return QStringLiteral("Unable to overwrite the default preset!");
+    if (const QString characters = NamedRecordFile::unstorableCharacters(name);
+        !characters.isEmpty())
+        return NamedRecordFile::unstorableNameText(characters);
     return std::nullopt;
 }
 

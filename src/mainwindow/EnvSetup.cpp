@@ -9,6 +9,7 @@
 #include "mainwindow/PortChoice.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedRecordFile.h"
 #include "platform/PortMap.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/ChooseDirectory.h"
@@ -530,6 +531,12 @@ void TEnvSetup::saveUnderName(const QString& name) {
 void TEnvSetup::saveSchemeAs(const QString& name) {
     if (name == DefaultSchemeName) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, "Unable to overwrite the default scheme!");
+        return;
+    }
+    if (const QString characters = NamedRecordFile::unstorableCharacters(name);
+        !characters.isEmpty()) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       NamedRecordFile::unstorableNameText(characters));
         return;
     }
     saveUnderName(name);

@@ -174,6 +174,24 @@ void NamedRecordFile::setNameField(quint8* field, const QString& name) {
     std::copy(bytes.begin(), bytes.end(), field);
 }
 
+QString NamedRecordFile::unstorableCharacters(const QString& name) {
+    QString found;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        // A character beyond the basic plane is two code units; it is one character here.
+        const qsizetype n = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString c = name.mid(i, n);
+        if ((n == 2 || c[0].unicode() > 0xFF) && !found.split(' ').contains(c))
+            found += (found.isEmpty() ? "" : " ") + c;
+        i += n - 1;
+    }
+    return found;
+}
+
+QString NamedRecordFile::unstorableNameText(const QString& characters) {
+    return "The name cannot hold the characters " + characters +
+           ". Please choose a name without them!";
+}
+
 bool NamedRecordFile::nameLess(const QByteArray& a, const QByteArray& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return quint8(x) < quint8(y); });

@@ -54,6 +54,12 @@ public:
     // characters; bytes past the name stay).
     static QString nameFieldText(const quint8* field);
     static void setNameField(quint8* field, const QString& name);
+    // The characters of a name that its one-byte-a-character field cannot hold (those past
+    // Latin-1), each once, in the order they appear; empty when the name fits. A name with any
+    // of them would be stored with '?' in their place and meet another name there.
+    static QString unstorableCharacters(const QString& name);
+    // The refusal shown for such a name: "The name cannot hold the characters ł ę. ...".
+    static QString unstorableNameText(const QString& characters);
     // Byte-wise order of names; a name that is a prefix of another sorts first.
     static bool nameLess(const QByteArray& a, const QByteArray& b);
 

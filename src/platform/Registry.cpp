@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QTextStream>
 #include <optional>
@@ -19,6 +20,9 @@ using Values = QList<QPair<QString, QString>>;
 struct Key {
     QString path;
     Values values;
+    // Lines of the section that are not values this reader understands (comments, a later
+    // version's entries, a hand edit): written back as they stand.
+    QStringList otherLines;
 };
 
 // ---- key paths ----
@@ -164,42 +168,61 @@ public:
     explicit StoreFile(RegistryRoot root)
         : path(Registry::storeFolder() + '/' + Registry::rootName(root) + ".ini") {}
 
-    // False when the file exists but cannot be read; a missing file is an empty store.
+    // False when the file exists but cannot be read, or is not text (bytes that are not UTF-8,
+    // NUL bytes): such a store is refused as a whole rather than repaired by dropping what the
+    // reader does not understand. A missing file is an empty store.
     bool load() {
         keys.clear();
+        preamble.clear();
         QFile file(path);
         if (!file.exists())
             return true;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly))
             return false;
-        QTextStream in(&file);
-        in.setEncoding(QStringConverter::Utf8);
-        QString line;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFile::NoError || bytes.contains('\0'))
+            return false;
+        QStringDecoder decode(QStringConverter::Utf8);
+        const QString text = decode(bytes);
+        if (decode.hasError())
+            return false;
         Key* key = nullptr;
-        while (in.readLineInto(&line)) {
+        for (QString line : text.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
             if (line.startsWith('[') && line.endsWith(']')) {
-                keys.append({normalised(line.mid(1, line.size() - 2)), {}});
+                keys.append({normalised(line.mid(1, line.size() - 2)), {}, {}});
                 key = &keys.last();
                 continue;
             }
-            if (!key || line.isEmpty() || line.startsWith(';'))
+            if (line.isEmpty())
                 continue;
+            QStringList& other = key ? key->otherLines : preamble;
             int pos = 0;
             QString name;
+            if (!key || line.startsWith(';')) {
+                other << line;
+                continue;
+            }
             if (line.startsWith('@')) {
                 pos = 1;
             } else if (auto n = unquoted(line, pos)) {
                 name = *n;
             } else {
+                other << line;
                 continue;
             }
-            if (pos >= line.size() || line[pos] != '=')
-                continue;
-            ++pos;
-            if (auto v = unquoted(line, pos))
+            std::optional<QString> v;
+            if (pos < line.size() && line[pos] == '=') {
+                ++pos;
+                v = unquoted(line, pos);
+            }
+            if (v)
                 key->values.append({name, *v});
+            else
+                other << line;
         }
-        return file.error() == QFile::NoError;
+        return true;
     }
 
     bool save() const {
@@ -210,11 +233,17 @@ public:
             return false;
         QTextStream out(&file);
         out.setEncoding(QStringConverter::Utf8);
+        for (const QString& line : preamble)
+            out << line << '\n';
+        if (!preamble.isEmpty())
+            out << '\n';
         for (const Key& key : keys) {
             out << '[' << key.path << "]\n";
             for (const auto& [name, value] : key.values)
                 out << (name.isEmpty() ? QString("@") : quoted(name)) << '=' << quoted(value)
                     << '\n';
+            for (const QString& line : key.otherLines)
+                out << line << '\n';
             out << '\n';
         }
         out.flush();
@@ -234,7 +263,7 @@ public:
         for (int n = 1; n <= parts.size(); ++n) {
             const QString p = parts.mid(0, n).join('\\');
             if (!find(p))
-                keys.append({p, {}});
+                keys.append({p, {}, {}});
         }
         return find(keyPath);
     }
@@ -254,6 +283,7 @@ public:
 
     QString path;
     QList<Key> keys;
+    QStringList preamble; // lines before the first section
 };
 
 // Runs a change of the store under a lock held across processes: load, change, save.

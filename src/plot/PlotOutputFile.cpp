@@ -1,5 +1,7 @@
 #include "plot/PlotOutputFile.h"
 
+#include "platform/SharedFolderLinks.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
@@ -68,7 +70,7 @@ void removePartFilesOnSignals() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-PlotOutputFile::PlotOutputFile(const QString& target) : targetPath(target) {
+PlotOutputFile::PlotOutputFile(const QString& target) : targetPath(target), requestedPath(target) {
     // Through a symbolic link, the file it points at is replaced, not the link.
     const QFileInfo info(target);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
@@ -80,6 +82,11 @@ PlotOutputFile::~PlotOutputFile() {
 }
 
 bool PlotOutputFile::open() {
+    if (const QString link = untrustedLinkOnPath(requestedPath); !link.isEmpty()) {
+        targetPath = link;
+        error = "refused: a link another user placed in a shared folder";
+        return false;
+    }
     const QByteArray target = QFile::encodeName(targetPath);
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;

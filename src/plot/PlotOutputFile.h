@@ -18,8 +18,9 @@ public:
     PlotOutputFile& operator=(const PlotOutputFile&) = delete;
 
     // Creates the file beside the target: with the target's mode, owner and group when it
-    // exists, else the usual ones for a new file. Refuses a target that is not a regular file
-    // or that the caller may not write.
+    // exists, else the usual ones for a new file. Refuses a target that is not a regular file,
+    // that the caller may not write, or that is reached through a link another user placed in
+    // a shared folder (the error then names the link).
     bool open();
     // Open for reading too, so that a copy can be read back while it is written.
     QIODevice& device() { return file; }
@@ -37,6 +38,7 @@ private:
     bool keepOwnerAndMode(const struct stat& old);
 
     QString targetPath;
+    QString requestedPath;
     QFile file;
     QString error;
     bool committed = false;

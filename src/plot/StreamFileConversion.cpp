@@ -1,5 +1,7 @@
 #include "plot/StreamFileConversion.h"
 
+#include "platform/SharedFolderLinks.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
@@ -35,6 +37,8 @@ void convertStreamFile(const QString& inFile, const QString& outFile,
     if (!in.open(QIODevice::ReadOnly))
         throw DataFileError(inFile, "cannot be opened (" + in.errorString() + ")");
 
+    if (const QString link = untrustedLinkOnPath(outFile); !link.isEmpty())
+        throw DataFileError(link, "refused: a link another user placed in a shared folder");
     const OutputKind kind = outputKind(outFile);
     if (kind == OutputKind::Other)
         throw DataFileError(outFile, "cannot be created (not a regular file)");

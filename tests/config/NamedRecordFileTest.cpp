@@ -1,6 +1,7 @@
 // The rewrite of a named-record file (schemes, presets): a failure at any step leaves the old
 // file whole and no backup or half-written file behind.
 #include "platform/NamedRecordFile.h"
+#include "config/PresetRules.h"
 
 #include "FileSizeLimit.h"
 
@@ -91,4 +92,28 @@ TEST_F(RewriteSafety, ABackupLeftByACrashIsReplacedAndRemoved) {
     file->remove("Default");
     EXPECT_EQ(bytes(), record("Alpha", 'a'));
     EXPECT_EQ(folder(), QStringList({"GraphSchemes.zep"}));
+}
+
+// Names are kept one byte a character: a name with characters past Latin-1 would be stored
+// with '?' for them and meet another name there ("Bateria ł" and "Bateria ę" are both
+// "Bateria ?"). Such names are refused, naming the characters.
+TEST(NamedRecordFile, NamesTheFileCannotHoldAreRefusedNamingTheCharacters) {
+    const struct {
+        QString name;
+        QString unstorable;
+    } cases[] = {
+        {"House bank", ""},
+        {"Café 12 V ±5 %", ""}, // Latin-1 throughout
+        {"Bateria ł", "ł"},
+        {"Batería ęłę", "ę ł"},
+        {QString::fromUtf8("Bank \xF0\x9F\x94\x8B"), QString::fromUtf8("\xF0\x9F\x94\x8B")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamedRecordFile::unstorableCharacters(c.name), c.unstorable)
+            << c.name.toStdString();
+    }
+    const auto refusal = presetSaveRefusal("Bateria ł");
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_TRUE(refusal->contains("ł")) << refusal->toStdString();
+    EXPECT_FALSE(presetSaveRefusal("Café").has_value());
 }

@@ -105,4 +105,49 @@ TEST_F(RegistryTest, AnUnreadableStoreIsReportedAsAFailure) {
     EXPECT_FALSE(reg.openKey("\\Software\\Kestrel Electronics\\ZEPLink\\Path", true));
 }
 
+// A store that is not text is refused whole (the program then stops with its fatal registry
+// message) and never rewritten; lines a text store holds that the reader does not understand
+// are written back as they stand.
+TEST_F(RegistryTest, ADamagedStoreIsRefusedAndUnknownLinesAreKept) {
+    const QString path = dir.filePath("HKEY_LOCAL_MACHINE.ini");
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    auto read = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray section = "[Software\\Kestrel Electronics\\ZEPLink\\Path]\n"
+                               "\"Application\"=\"/opt/ZEPLink\"\n";
+    QByteArray noise;
+    for (int i = 0; i < 20000; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    for (const QByteArray& damaged :
+         {noise + "\n" + section, section + "\xff\xfe bad\n", section + QByteArray("a\0b\n", 4)}) {
+        write(damaged);
+        Registry reg(RegistryRoot::LocalMachine);
+        EXPECT_FALSE(reg.openKeyReadOnly("\\Software\\Kestrel Electronics\\ZEPLink\\Path"));
+        EXPECT_TRUE(reg.failed());
+        Registry writer(RegistryRoot::LocalMachine);
+        EXPECT_FALSE(writer.openKey("\\Software\\Other", true));
+        EXPECT_EQ(read(), damaged) << "never repaired by dropping what it holds";
+    }
+
+    write("; the maker's note\n" + section +
+          "a line of a later version\n\"Graph\" \"no equals\"\n");
+    {
+        Registry reg(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(reg.openKey("\\Software\\Kestrel Electronics\\ZEPLink\\Path", true));
+        EXPECT_EQ(reg.readString("Application"), "/opt/ZEPLink");
+        ASSERT_TRUE(reg.writeString("Temporary", "/tmp/zep"));
+    }
+    const QString text = QString::fromUtf8(read());
+    for (const char* line :
+         {"; the maker's note", "a line of a later version", "\"Graph\" \"no equals\"",
+          "\"Temporary\"=\"/tmp/zep\"", "\"Application\"=\"/opt/ZEPLink\""})
+        EXPECT_TRUE(text.contains(line)) << line << " in:\n" << text.toStdString();
+}
+
 } // namespace

@@ -385,3 +385,50 @@ TEST_F(ZepctlPlot, ThePlotGroupAloneShowsItsUsage) {
         EXPECT_FALSE(r.err.contains("unknown command 'plot'\n"));
     }
 }
+
+// In a shared sticky folder anyone may place a link under a name another user is expected to
+// write. The writers follow links as people expect, except such a link of a third person's: it
+// is refused and named, and the file it points at stays as it was.
+TEST_F(ZepctlPlot, WritersRefuseALinkAnotherUserPlacedInASharedFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not root: a link of another user's cannot be made here";
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath("victim");
+    const struct {
+        const char* what;
+        QString target; // the file the link is named as
+        QStringList args;
+    } writers[] = {
+        {"an edit of the plot",
+         shared + "/plot.zpf",
+         {"plot", "crop", shared + "/plot.zpf", "--start", "1", "--end", "10"}},
+        {"a text export", shared + "/plot.txt", {"plot", "export", file, shared + "/plot.txt"}},
+        {"a printed page",
+         shared + "/plot.pdf",
+         {"plot", "print", file, "--pdf", shared + "/plot.pdf"}},
+    };
+    for (const auto& w : writers) {
+        for (const uid_t owner : {uid_t(65534), uid_t(0)}) {
+            SCOPED_TRACE(std::string(w.what) + (owner ? ", another user's link" : ", our link"));
+            ASSERT_TRUE(writePlot(victim, Plot));
+            QFile::remove(w.target);
+            ASSERT_TRUE(QFile::link(victim, w.target));
+            ASSERT_EQ(::lchown(QFile::encodeName(w.target).constData(), owner, owner), 0);
+            const CliRun r = zepctl(w.args);
+            if (owner) {
+                EXPECT_NE(r.exitCode, 0);
+                EXPECT_TRUE(r.err.contains(w.target +
+                                           ": refused: a link another user placed in a shared "
+                                           "folder"))
+                    << r.err.toStdString();
+                EXPECT_EQ(readPlot(victim), Plot) << "the file the link points at is unchanged";
+            } else {
+                EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+                EXPECT_NE(readFile(victim), toBytes(Plot)) << "a link of our own is followed";
+            }
+            EXPECT_TRUE(QFileInfo(w.target).isSymLink());
+        }
+    }
+}

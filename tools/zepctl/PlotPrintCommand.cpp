@@ -8,6 +8,7 @@
 #include "appearance/SchemeFile.h"
 #include "graph/GraphPrinting.h"
 #include "graph/GraphViewMath.h"
+#include "platform/SharedFolderLinks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,8 @@ int plotPrint(const QStringList& args) {
     }
     const GraphView view = viewFor(data);
 
+    if (const QString link = untrustedLinkOnPath(pdf); !link.isEmpty())
+        return ioError(untrustedLinkMessage(link));
     QSaveFile out(pdf);
     if (!out.open(QIODevice::WriteOnly))
         return ioError(pdf + ": " + out.errorString());
