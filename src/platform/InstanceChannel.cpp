@@ -1,5 +1,6 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/SignalCleanup.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ constexpr qsizetype MaxMessageBytes = 1 << 20;
 
 bool makeAddress(const QString& path, sockaddr_un& address) {
     const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.size() >= qsizetype(sizeof address.sun_path))
+    if (encoded.isEmpty() || encoded.size() >= qsizetype(sizeof address.sun_path))
         return false;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -46,14 +47,28 @@ InstanceChannel::~InstanceChannel() {
     notifier.reset();
     if (listener >= 0) {
         ::close(listener);
+        keepOnTerminatingSignals(path);
         ::unlink(QFile::encodeName(path).constData());
     }
 }
 
 QString InstanceChannel::socketPath(const QString& name) {
     QString lock = SingleInstance::lockPath(name);
+    if (lock.isEmpty())
+        return {};
     lock.chop(int(QStringLiteral(".lock").size()));
     return lock + ".socket";
+}
+
+QStringList parseHandOver(const QByteArray& message) {
+    // Names end with a NUL, the one byte no file name holds. A message without any comes from
+    // an earlier version, which ended each name with a line feed.
+    const char separator = message.contains('\0') ? '\0' : '\n';
+    QStringList files;
+    for (const QByteArray& name : message.split(separator))
+        if (!name.isEmpty())
+            files << QFile::decodeName(name);
+    return files;
 }
 
 bool InstanceChannel::listen(Receiver receiver) {
@@ -73,6 +88,7 @@ bool InstanceChannel::listen(Receiver receiver) {
         listener = -1;
         return false;
     }
+    removeOnTerminatingSignals(path);
     receive = std::move(receiver);
     notifier = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { accept(); });
@@ -117,10 +133,7 @@ void InstanceChannel::readFrom(Connection* c) {
             return; // more to come
         break;      // the sender is done (or gone)
     }
-    QStringList files;
-    for (const QByteArray& line : c->received.split('\n'))
-        if (!line.isEmpty())
-            files << QFile::decodeName(line);
+    const QStringList files = parseHandOver(c->received);
     drop(c);
     if (!files.isEmpty() && receive)
         receive(files);
@@ -140,7 +153,7 @@ bool InstanceChannel::send(const QString& name, const QStringList& files, int wa
         return false;
     QByteArray message;
     for (const QString& file : files)
-        message += QFile::encodeName(QFileInfo(file).absoluteFilePath()) + '\n';
+        message += QFile::encodeName(QFileInfo(file).absoluteFilePath()) + '\0';
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -148,6 +161,15 @@ bool InstanceChannel::send(const QString& name, const QStringList& files, int wa
         if (fd < 0)
             return false;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            // The names go only to a copy of the same user's: a listener another user placed
+            // where ours should be gets nothing.
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+                peer.uid != ::getuid()) {
+                ::close(fd);
+                return false;
+            }
             qsizetype written = 0;
             while (written < message.size()) {
                 const ssize_t n =

@@ -1,8 +1,9 @@
 #pragma once
 // The channel through which a second copy of a program hands the files it was asked to open
 // to the copy that runs: a local socket next to the single-instance lock, private to the user.
-// The running copy listens; the second copy connects, writes one absolute path per line and
-// ends. Connections from other users are refused.
+// The running copy listens; the second copy connects, writes each absolute path followed by a
+// NUL (so that any name, one with a line feed too, arrives whole) and ends. Connections from
+// other users are refused, and the second copy hands nothing to a listener of another user's.
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,10 @@
 #include <vector>
 
 class QSocketNotifier;
+
+// The files of one hand-over message: names ended by NUL bytes (a message without any, from an
+// earlier version, holds one name a line).
+QStringList parseHandOver(const QByteArray& message);
 
 class InstanceChannel {
 public:

@@ -19,3 +19,13 @@ QString makePrivateFolder(const QString& base, const QString& prefix) {
         return {};
     return QFile::decodeName(name);
 }
+
+QString claimPrivateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    ::mkdir(name.constData(), 0700);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return path;
+}
