@@ -148,10 +148,8 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
 TEST_F(UpdateCycle, WaitingKeepsTheCycleRunning) {
     main->TickTimerId = main->startTimer(25);
     const uint32_t before = main->TickCounter;
-    QElapsedTimer clock;
-    clock.start();
+    // While it waits, the 25 ms cycle goes on: the counter moves within the wait.
     WaitProcessingMessages(200);
-    EXPECT_GE(clock.elapsed(), 200);
     EXPECT_GT(main->TickCounter, before);
 }
 

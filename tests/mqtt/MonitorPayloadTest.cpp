@@ -151,8 +151,10 @@ TEST(MonitorPayload, DiscoveryConfigsDescribeEveryPublishedValue) {
 TEST(MqttTopics, PrefixAndIdRules) {
     for (const char* good : {"zeplink", "home/boat", "a/b/c", "with space", "ünïcode"})
         EXPECT_TRUE(validTopicPrefix(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"", "/zeplink", "zeplink/", "a//b", "a/+/b", "a/#", "#"})
+    for (const char* bad : {"", "/zeplink", "zeplink/", "a//b", "a/+/b", "a/#", "#", "home\nboat",
+                            "home/boat\r", "tab\there"})
         EXPECT_FALSE(validTopicPrefix(bad)) << bad;
+    EXPECT_FALSE(validTopicPrefix(QString("home") + QChar(0) + "boat")) << "a NUL";
     for (const char* good : {"zep60", "house-bank", "Van_2"})
         EXPECT_TRUE(validMonitorId(good)) << good;
     for (const char* bad : {"", "a b", "a/b", "a+b", "a#", "ä", "a.b"})

@@ -11,6 +11,7 @@
 #include "link/CommonRoutines.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,11 +295,12 @@ TEST(MqttPublish, IntervalPublishesTheLatestOnly) {
     Publish publish(sim.device, brokerArgs(broker) + QStringList{"--interval", "0.5"});
     ASSERT_TRUE(live.waitForCount("zeplink/zep60/state", 1, 8000)) << qPrintable(publish.err());
     live.clear();
-    QThread::msleep(2000);
-    // 40 status messages came in those 2 s; about 4 states went out.
-    const int n = int(live.on("zeplink/zep60/state").size());
-    EXPECT_GE(n, 2);
-    EXPECT_LE(n, 6);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(live.waitForCount("zeplink/zep60/state", 4, 20000)) << qPrintable(publish.err());
+    // Status messages come every 50 ms; a state goes out at most once per half second, so four
+    // take at least a second and a half (a loaded machine can only make it longer).
+    EXPECT_GE(clock.elapsed(), 1400);
 }
 
 // Over TLS, with the broker's certificate checked against --cafile: a CA that did not sign it

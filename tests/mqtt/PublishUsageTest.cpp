@@ -2,7 +2,10 @@
 
 #include "ZepctlRun.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,12 +33,22 @@ TEST(MqttPublish, UsageErrors) {
          "--password-file needs --username"},
         {start + QStringList{"--broker", "hub", "--username", "u", "--password-file",
                              "/nonexistent/pw"},
-         2, "/nonexistent/pw cannot be read"},
+         2, "/nonexistent/pw: cannot be read"},
         {start + QStringList{"--broker", "hub", "--cafile", "/nonexistent/ca.crt"}, 2,
          "/nonexistent/ca.crt cannot be read"},
         {start + QStringList{"--broker", "hub", "--retain"}, 2, "unexpected '--retain'"},
     };
     expectZepctlCases(cases);
+    // A pipe given as the password file would wait for a writer for ever; a line break in the
+    // topic would only fail much later, at the broker's library.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("password");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    expectZepctlCases({
+        {start + QStringList{"--broker", "hub", "--username", "u", "--password-file", fifo}, 2,
+         fifo + ": not a regular file"},
+        {start + QStringList{"--broker", "hub", "--topic", "home\nboat"}, 2, "no topic prefix"},
+    });
     for (const ZepctlCase& c : cases) {
         if (c.inError.contains("command line")) {
             EXPECT_FALSE(zepctl(c.args).err.contains(Secret));

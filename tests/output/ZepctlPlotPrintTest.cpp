@@ -2,8 +2,11 @@
 #include "PlotFixtures.h"
 #include "ZepctlRun.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(ZepctlPlotPrint, WritesOnePdfPageAndRefusesBadArguments) {
     QTemporaryDir dir;
@@ -41,4 +44,38 @@ TEST(ZepctlPlotPrint, WritesOnePdfPageAndRefusesBadArguments) {
         {{"plot", "print", plot, "--pdf", plot}, 1, "refused"},
     });
     EXPECT_FALSE(QFile::exists(pdf)); // no run above left a page behind
+}
+
+// The page goes where the other writers put theirs: into a pipe as a stream (the pipe stays a
+// pipe and its reader gets the page), over a file keeping its mode; a folder given as the plot
+// is named as such.
+TEST(ZepctlPlotPrint, WritesLikeTheOtherWriters) {
+    QTemporaryDir dir;
+    const QString plot = dir.filePath("plot.zpf");
+    ASSERT_TRUE(writePlot(plot, {rec(0, ChVoltage, 1250), rec(60, ChVoltage, 1260)}));
+
+    const QString fifo = dir.filePath("page.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start("cat", {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    ZepctlRun r = zepctl({"plot", "print", plot, "--pdf", fifo});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    EXPECT_TRUE(reader.readAllStandardOutput().startsWith("%PDF"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "not replaced by a regular file";
+
+    const QString pdf = dir.filePath("page.pdf");
+    ASSERT_TRUE(writeFile(pdf, "an older page"));
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0640), 0);
+    r = zepctl({"plot", "print", plot, "--pdf", pdf});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the mode it had";
+
+    expectZepctlCases(
+        {{{"plot", "print", dir.path(), "--pdf", pdf}, 3, dir.path() + ": not a regular file"}});
 }

@@ -8,8 +8,8 @@
 #include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
 
-#include "link/CommonRoutines.h"
 #include "config/SettingsFields.h"
+#include "link/CommonRoutines.h"
 
 #include <QRegularExpression>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "MonitorFormat.h"
 
-#include "link/CommonRoutines.h"
 #include "config/HistoryFields.h"
 #include "config/SettingsFields.h"
+#include "link/CommonRoutines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,6 +6,8 @@
 
 #include "MonitorPublish.h"
 
+#include "SecretFile.h"
+
 #include "MonitorPayload.h"
 #include "MqttPublisher.h"
 #include "ZepctlCommand.h"
@@ -155,15 +157,13 @@ std::optional<int> readPassword(const PublishOptions& o, std::optional<std::stri
             password = std::string(env);
         return std::nullopt;
     }
-    QFile file(o.passwordFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return usageError(QString("--password-file: %1 cannot be read").arg(o.passwordFile));
-    QByteArray line = file.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    if (line.isEmpty())
+    QString error;
+    const std::optional<QString> line = readSecretLine(o.passwordFile, error);
+    if (!line)
+        return usageError("--password-file: " + error);
+    if (line->isEmpty())
         return usageError(QString("--password-file: %1 holds no password").arg(o.passwordFile));
-    password = line.toStdString();
+    password = line->toStdString();
     return std::nullopt;
 }
 

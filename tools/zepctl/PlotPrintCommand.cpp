@@ -9,14 +9,17 @@
 #include "graph/GraphPrinting.h"
 #include "graph/GraphViewMath.h"
 #include "platform/SharedFolderLinks.h"
+#include "plot/PlotOutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,9 +129,12 @@ int plotPrint(const QStringList& args) {
     }
 
     QFile probe(file);
-    if (!QFileInfo(file).isFile() || !probe.open(QIODevice::ReadOnly))
-        return ioError(file + ": " +
-                       (QFileInfo::exists(file) ? probe.errorString() : QString("no such file")));
+    if (!QFileInfo::exists(file))
+        return ioError(file + ": no such file");
+    if (!QFileInfo(file).isFile())
+        return ioError(file + ": not a regular file");
+    if (!probe.open(QIODevice::ReadOnly))
+        return ioError(file + ": " + probe.errorString());
     probe.close();
     GraphPlotData data;
     if (!LoadGraphPlotData(file, data))
@@ -142,11 +148,24 @@ int plotPrint(const QStringList& args) {
     }
     const GraphView view = viewFor(data);
 
-    if (const QString link = untrustedLinkOnPath(pdf); !link.isEmpty())
-        return ioError(untrustedLinkMessage(link));
-    QSaveFile out(pdf);
-    if (!out.open(QIODevice::WriteOnly))
-        return ioError(pdf + ": " + out.errorString());
+    // The page goes where the other writers put theirs: straight into a pipe or a device,
+    // else beside the file and renamed over it (keeping its mode and owner, refusing one the
+    // caller may not write or a link another user placed in a shared folder).
+    struct stat st {};
+    const bool special = ::stat(QFile::encodeName(pdf).constData(), &st) == 0 &&
+                         (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    QFile stream;
+    PlotOutputFile replaced(pdf);
+    if (special) {
+        if (const QString link = untrustedLinkOnPath(pdf); !link.isEmpty())
+            return ioError(untrustedLinkMessage(link));
+        if (!stream.open(::open(QFile::encodeName(pdf).constData(), O_WRONLY | O_CLOEXEC),
+                         QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            return ioError(pdf + ": cannot be opened (" + stream.errorString() + ")");
+    } else if (!replaced.open()) {
+        return ioError(replaced.errorString());
+    }
+    QIODevice& out = special ? static_cast<QIODevice&>(stream) : replaced.device();
     {
         QPdfWriter writer(&out);
         writer.setCreator("ZEPLink");
@@ -164,8 +183,9 @@ int plotPrint(const QStringList& args) {
                        page.H);
         canvas.end();
     }
-    if (!out.commit())
-        return ioError(pdf + ": " + out.errorString());
+    if (special ? (stream.error() != QFile::NoError || !stream.flush()) : !replaced.commit(true))
+        return ioError(special ? pdf + ": cannot be written (" + stream.errorString() + ")"
+                               : replaced.errorString());
     return zepctl::ExitOk;
 }
 

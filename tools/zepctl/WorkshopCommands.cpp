@@ -5,6 +5,8 @@
 
 #include "WorkshopCommands.h"
 
+#include "SecretFile.h"
+
 #include "MonitorSession.h"
 #include "ZepctlCommand.h"
 
@@ -110,13 +112,7 @@ bool takePasswordOption(const QStringList& args, int& i, const QString& valueOpt
     if (a == valueOption && i + 1 < args.size()) {
         source.text = args[++i];
     } else if (a == fileOption && i + 1 < args.size()) {
-        QFile file(args[++i]);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            source.error = file.fileName() + ": cannot be read (" + file.errorString() + ")";
-        } else {
-            QTextStream in(&file);
-            source.text = in.readLine(); // the line break is not part of the password
-        }
+        source.text = readSecretLine(args[++i], source.error); // without the line break
     } else if (a == envOption) {
         if (!qEnvironmentVariableIsSet(PasswordVariable))
             source.error = QString::fromLatin1(PasswordVariable) + " is not set";

@@ -26,9 +26,13 @@ QString sanitisedId(const QString& name) {
 bool validTopicPrefix(const QString& prefix) {
     if (prefix.isEmpty() || prefix.size() > 200)
         return false;
+    // No wildcards, no empty level, and no control characters (a NUL or a line break would
+    // be refused by the broker's library much later, as a last will that "cannot be set").
+    if (std::any_of(prefix.begin(), prefix.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return false;
     for (const QString& level : prefix.split('/'))
-        if (level.isEmpty() || level.contains('+') || level.contains('#') ||
-            level.contains(QChar(0)))
+        if (level.isEmpty() || level.contains('+') || level.contains('#'))
             return false;
     return true;
 }
