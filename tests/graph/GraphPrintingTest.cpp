@@ -111,6 +111,33 @@ TEST(GraphPrinting, LongFileNameIsShortenedUntilItFits) {
     EXPECT_EQ(shortenPrintedName(name, 1, width).Text, "...");
 }
 
+// A text that fits exactly is a text that fits: at every step the width equal to the room
+// keeps the text, one unit less shortens it further.
+TEST(GraphPrinting, ANameThatFitsExactlyIsKept) {
+    const auto width = [](const QString& text, int height) {
+        return double(text.size() * (height == 45 ? 9 : 7));
+    };
+    const QString name = "a-very-long-recording-name-of-the-battery-bank.zpf"; // 50 characters
+    const struct {
+        double available;
+        QString text;
+        int height;
+    } cases[] = {
+        {450, name, 45},                  // 50 x 9
+        {449, name, 35},                  // 50 x 7 = 350 fits
+        {350, name, 35},                  //
+        {349, name.left(43) + "...", 35}, // 46 x 7 = 322
+        {322, name.left(43) + "...", 35}, //
+        {321, name.left(42) + "...", 35}, // 45 x 7 = 315
+        {21, "...", 35},                  // the dots alone, exactly
+    };
+    for (const auto& c : cases) {
+        const PrintedName r = shortenPrintedName(name, c.available, width);
+        EXPECT_EQ(r.Text, c.text) << c.available;
+        EXPECT_EQ(r.Height, c.height) << c.available;
+    }
+}
+
 TEST(GraphPrinting, SelectionLineEntersAtTheLeftEdgeWithTheValueHeldAtItsStart) {
     QTemporaryDir dir;
     const QString file = dir.filePath("plot.zpf");

@@ -310,6 +310,17 @@ TEST(WindowBounds, RestoredBoundsStayReachableAndWithinTheScreensSize) {
         {5, 5, 0, -3, screen, {5, 5, 1, 1}},                    // no size
         {1300, -50, 4000, 300, second, {1280, 0, 1920, 300}},   // above a second screen
         {-2147483648LL, 2147483647LL, 2147483647LL, 2147483647LL, screen, screen},
+        // The edges themselves: exactly 100 px of title bar on the screen stays put, 99 moves;
+        // a top at the screen's top stays, one pixel above moves; the title bar's last pixel
+        // row on the bottom edge stays, one below moves.
+        {-770, 10, 870, 620, screen, {-770, 10, 870, 620}},
+        {-771, 10, 870, 620, screen, {0, 10, 870, 620}},
+        {1180, 10, 870, 620, screen, {1180, 10, 870, 620}},
+        {1181, 10, 870, 620, screen, {410, 10, 870, 620}},
+        {10, 0, 870, 620, screen, {10, 0, 870, 620}},
+        {10, -1, 870, 620, screen, {10, 0, 870, 620}},
+        {10, 994, 870, 620, screen, {10, 994, 870, 620}},
+        {10, 995, 870, 620, screen, {10, 404, 870, 620}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fitWindowBounds(c.left, c.top, c.width, c.height, c.available), c.expected)

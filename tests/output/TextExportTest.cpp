@@ -231,5 +231,15 @@ TEST(TextExportProgress, CancelledExportLeavesNoFileAndKeepsAnOldOne) {
     const QString fresh = dir.filePath("fresh.txt");
     EXPECT_THROW(exportPlotTextFile(plot, fresh, ';', 1, cancelSecond), ExportCancelled);
     EXPECT_FALSE(QFile::exists(fresh));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no part file left either
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no part file left either";
+
+    // Cancelled at the very first report, before a line was written.
+    EXPECT_THROW(exportPlotTextFile(plot, fresh, ';', 1, [](double) { return false; }),
+                 ExportCancelled);
+    EXPECT_THROW(exportPlotTextFile(plot, text, ';', 1, [](double) { return false; }),
+                 ExportCancelled);
+    EXPECT_EQ(readFile(text), full);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"long.txt", "long.zpf"}));
 }
