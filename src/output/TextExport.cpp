@@ -15,14 +15,18 @@ constexpr quint16 absentMarker(int channel) {
     return plotChannelSigned(channel) ? 0x7FFF : 0xFFFF;
 }
 
+// Time-to-go is recorded in minutes; the column gives hours with two decimals of the hour (as
+// a spreadsheet can take them: 345 min -> 5.75), and its title says so.
 const char* const ColumnTitles[PlotChannelCount] = {
-    "Voltage",         "Current",    "Amphours",    "KiloWatthours",
-    "State-of-Charge", "Time-to-go", "Temperature", "Monitor status"};
+    "Voltage",         "Current",           "Amphours",    "KiloWatthours",
+    "State-of-Charge", "Time-to-go(Hours)", "Temperature", "Monitor status"};
 
 QByteArray valueText(int channel, quint16 raw) {
     switch (channel) {
-    case ChVoltage:
     case ChTimeToGo:
+        // Hundredths of an hour, rounded to the nearest.
+        return FormatFixed(int((quint32(raw) * 100 + 30) / 60), 2).toLatin1();
+    case ChVoltage:
     case ChTemperature:
         return FormatFixed(raw, 2).toLatin1();
     case ChCurrent:

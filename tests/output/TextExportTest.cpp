@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,7 +37,8 @@ QByteArray referenceExport(const Records& records, char delimiter, int every) {
     size_t i = 0;
     const auto text = [&](int c) {
         const int v = held[c];
-        const int s = plotChannelSigned(c) ? qint16(v) : v;
+        // Time-to-go: minutes as hundredths of an hour, rounded half up.
+        const int s = plotChannelSigned(c) ? qint16(v) : c == 5 ? int(std::lround(v / 0.6)) : v;
         if (c == 7)
             return QString::number(v);
         const int decimals = (c == 0 || c == 5 || c == 6) ? 2 : 1;
@@ -53,7 +55,7 @@ QByteArray referenceExport(const Records& records, char delimiter, int every) {
         if (t == 0) {
             QString title = "Time(Seconds)";
             const char* names[8] = {"Voltage",       "Current",         "Amphours",
-                                    "KiloWatthours", "State-of-Charge", "Time-to-go",
+                                    "KiloWatthours", "State-of-Charge", "Time-to-go(Hours)",
                                     "Temperature",   "Monitor status"};
             for (int c = 0; c < 8; ++c)
                 if ((present[c] = held[c] != absent[c]))
@@ -94,9 +96,14 @@ TEST(TextExport, TableOfHandMadePlots) {
           rec(0, 5, 205), rec(0, 6, 2525), rec(0, 7, 65534)},
          ';',
          1,
-         {"Time(Seconds);Voltage;Current;Amphours;KiloWatthours;State-of-Charge;Time-to-go;"
-          "Temperature;Monitor status",
-          "0;0.05;0.7;-3276.8;-0.1;100.0;2.05;25.25;65534"}},
+         {"Time(Seconds);Voltage;Current;Amphours;KiloWatthours;State-of-Charge;"
+          "Time-to-go(Hours);Temperature;Monitor status",
+          "0;0.05;0.7;-3276.8;-0.1;100.0;3.42;25.25;65534"}},
+        {"time-to-go as hours with two decimals of the hour, rounded",
+         {rec(0, 5, 345), rec(1, 5, 0), rec(2, 5, 1), rec(3, 5, 60), rec(4, 5, 65534)},
+         ',',
+         1,
+         {"Time(Seconds),Time-to-go(Hours)", "0,5.75", "1,0.00", "2,0.02", "3,1.00", "4,1092.23"}},
         {"compression 1 : 60 over a plot of length 125",
          {rec(0, 0, 1200), rec(125, 0, 1210)},
          '\t',
