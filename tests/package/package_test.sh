@@ -6,7 +6,7 @@ build=$2
 version=$3
 
 missing=()
-for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli help2man man; do
+for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli help2man man file; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
