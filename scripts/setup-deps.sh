@@ -4,11 +4,14 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools
           libgl-dev libgtest-dev libgmock-dev fonts-liberation2
           libmosquitto-dev mosquitto mosquitto-clients
-          shared-mime-info desktop-file-utils xdg-utils xvfb xdotool)
+          shared-mime-info desktop-file-utils xdg-utils xvfb xdotool
+          dpkg-dev lintian appstream help2man man-db file)
 # mosquitto: the MQTT client library, and the broker and clients the bridge's tests run.
-# The last three: the desktop's cache tools the installer runs, and what its tests ask
-# (xdg-mime, desktop-file-validate). xvfb and xdotool: a virtual screen and keyboard on which
+# shared-mime-info .. xdg-utils: the desktop's cache tools the installer runs, and what its tests
+# ask (xdg-mime, desktop-file-validate). xvfb and xdotool: a virtual screen and keyboard on which
 # the installer's tests drive the real Setup and Uninstall as a person does.
+# dpkg-dev .. file: the Debian package (scripts/package.sh: dpkg-shlibdeps computes its
+# dependencies, help2man writes the man pages) and its test (lintian, appstreamcli, man).
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

@@ -1,8 +1,7 @@
 #include "appearance/SchemeFile.h"
 
 #include "platform/NamedRecordFile.h"
-
-#include <QCoreApplication>
+#include "platform/ProgramLocations.h"
 
 namespace {
 NamedRecordFile schemesFile(const QString& path) {
@@ -11,7 +10,7 @@ NamedRecordFile schemesFile(const QString& path) {
 } // namespace
 
 QString defaultSchemesPath() {
-    return QCoreApplication::applicationDirPath() + "/GraphSchemes.zep";
+    return ProgramLocations::ofThisProgram().userFile("GraphSchemes.zep");
 }
 
 QStringList LoadSchemeNames(const QString& file) {

@@ -13,7 +13,8 @@ inline const QString LastUsedForViewing = QStringLiteral("Last used for viewing"
 inline const QString LastUsedForPrinting = QStringLiteral("Last used for printing");
 inline const QString DefaultSchemeName = QStringLiteral("Default");
 
-// GraphSchemes.zep in the program folder.
+// The running program's GraphSchemes.zep: in its folder, or the person's copy when installed
+// (platform/ProgramLocations.h).
 QString defaultSchemesPath();
 
 // Every record's name in file order, except the two last-used schemes.

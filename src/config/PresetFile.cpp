@@ -1,8 +1,8 @@
 #include "config/PresetFile.h"
 
 #include "platform/NamedRecordFile.h"
+#include "platform/ProgramLocations.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -37,7 +37,7 @@ PresetRecord PresetRecord::fromBytes(const QByteArray& bytes) {
 }
 
 QString defaultPresetsPath() {
-    return QCoreApplication::applicationDirPath() + "/Presets.zep";
+    return ProgramLocations::ofThisProgram().userFile("Presets.zep");
 }
 
 QStringList loadPresetNames(const QString& file) {

@@ -28,7 +28,8 @@ struct PresetRecord {
 
 inline const QString DefaultPresetName = QStringLiteral("Default");
 
-// Presets.zep in the program folder.
+// The running program's Presets.zep: in its folder, or the person's copy when installed
+// (platform/ProgramLocations.h).
 QString defaultPresetsPath();
 
 // Every record's name in file order.

@@ -1,6 +1,7 @@
 #include "mainwindow/About.h"
 
 #include "mainwindow/ProgramIcon.h"
+#include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +60,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
 
     auto* text = new QVBoxLayout;
     text->addLayout(title);
-    text->addWidget(new QLabel("Version 2.00", page));
+    text->addWidget(new QLabel("Version " + programVersion(), page));
     text->addWidget(line(page));
     text->addWidget(Label6);
     text->addWidget(line(page));

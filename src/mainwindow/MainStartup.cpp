@@ -5,8 +5,8 @@
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
-#include "mainwindow/WindowBounds.h"
 #include "mainwindow/RecordingCommands.h"
+#include "mainwindow/WindowBounds.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* const pathKey = "\\Software\\Kestrel Electronics\\ZEPLink\\Path";
-const char* const iniName = "ZEPLink.ini";
 const char* const readError = "Error reading configuration settings from file: 'ZEPLink.ini.'";
 const char* const writeError = "Error writing configuration settings to file: 'ZEPLink.ini.'";
 
@@ -47,14 +45,8 @@ QString withoutSeparator(const QString& path) {
     return path.left(path.size() - 1);
 }
 
-// Where the files go while the program was never installed (no Path key or no folder in it):
-// the program's own folder, the home folder for plots, and a private folder in the user's cache
-// for the temporary files.
-QString defaultTemporaryFolder() {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + "/.cache";
-    const QString folder = cache + "/ZEPLink";
+// A default folder the program is about to use, made when it is missing.
+QString made(const QString& folder) {
     QDir().mkpath(folder);
     return folder;
 }
@@ -77,6 +69,9 @@ bool TMain::FormCreate() {
     }
     setWinDecimalSeparator(separator.unicode() < 128 ? char(separator.unicode()) : '.');
 
+    // Where the person's files go (nothing to make in the program folder's layout); a folder
+    // that cannot be made shows as the error of the file written there.
+    locations.makeWritableFolders();
     if (!ReadRegistry()) {
         fatal("Fatal Error : unable to read from registry!");
         return false;
@@ -101,7 +96,7 @@ bool TMain::FormCreate() {
 
 bool TMain::ReadRegistry() {
     // The system's serial ports are the ports of the configured port map whose device exists.
-    const QString ini = QDir(folder).filePath(iniName);
+    const QString ini = locations.configFile();
     Registry::setSerialCommSource([ini] {
         SettingsList settings;
         settings.loadFromFile(ini);
@@ -116,18 +111,23 @@ bool TMain::ReadRegistry() {
 
     Registry reg(RegistryRoot::LocalMachine);
     QString application, graph, temporary;
-    if (reg.openKeyReadOnly(pathKey)) {
-        application = reg.readString("Application");
+    if (reg.openKeyReadOnly(locations.registryFoldersKey())) {
+        if (locations.registersProgramFolder())
+            application = reg.readString("Application");
         graph = reg.readString("Graph");
         temporary = reg.readString("Temporary");
     }
     if (!reg.failed()) {
         // A folder the key does not name (no key, a missing or empty value) is taken as never
-        // installed: an empty one would make the root folder the place of the working files.
-        Paths.ApplicationPath = withSeparator(application.isEmpty() ? folder : application);
-        Paths.GraphPath = withSeparator(graph.isEmpty() ? QDir::homePath() : graph);
+        // chosen: an empty one would make the root folder the place of the working files. The
+        // defaults are the program's own folder, the home folder for plots (in the system
+        // layout a ZEPLink folder in the documents folder) and a private folder in the
+        // person's cache for the temporary files.
+        Paths.ApplicationPath =
+            withSeparator(application.isEmpty() ? locations.programFolder : application);
+        Paths.GraphPath = withSeparator(graph.isEmpty() ? made(locations.graphFolder) : graph);
         Paths.TemporaryPath =
-            withSeparator(temporary.isEmpty() ? defaultTemporaryFolder() : temporary);
+            withSeparator(temporary.isEmpty() ? made(locations.temporaryFolder) : temporary);
     }
     reg.closeKey();
 
@@ -153,9 +153,10 @@ bool TMain::ReadRegistry() {
 
 void TMain::WriteRegistry() {
     Registry reg(RegistryRoot::LocalMachine);
-    if (!reg.openKey(pathKey, true))
+    if (!reg.openKey(locations.registryFoldersKey(), true))
         return;
-    reg.writeString("Application", withoutSeparator(Paths.ApplicationPath));
+    if (locations.registersProgramFolder())
+        reg.writeString("Application", withoutSeparator(Paths.ApplicationPath));
     reg.writeString("Graph", withoutSeparator(Paths.GraphPath));
     reg.writeString("Temporary", withoutSeparator(Paths.TemporaryPath));
 }
@@ -169,9 +170,9 @@ bool TMain::InitDirectDraw() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         screenSize = screen->size();
     try {
-        // The sprite sheet belongs to the program: it is taken from the program's folder, also
+        // The sprite sheet belongs to the program: it is taken from the delivered files, also
         // when the program was started from another folder.
-        DirectDraw = DisplaySurfaces::create(QDir(folder).filePath("ZEP60.ddb"), screenSize);
+        DirectDraw = DisplaySurfaces::create(locations.dataFile("ZEP60.ddb"), screenSize);
     } catch (const DisplayError& e) {
         fatal("DirectDraw Init failed");
         fatal(e.text());
@@ -195,7 +196,7 @@ void TMain::ReadSettings() {
     int& applied = appliedKeys.count;
     applied = 0;
     try {
-        if (!Settings.loadFromFile(QDir(folder).filePath(iniName)))
+        if (!Settings.loadFromFile(locations.seededConfigFile()))
             throw ConfigFileError(readError);
         PortMap map;
         map.load(Settings);
@@ -310,7 +311,7 @@ void TMain::WriteSettings() {
         ZEP60->portMap().save(Settings);
         storeOpenedWindows();
 
-        if (!Settings.saveToFile(QDir(folder).filePath(iniName)))
+        if (!Settings.saveToFile(locations.configFile()))
             throw ConfigFileError(writeError);
     } catch (const ZepError&) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, writeError);

@@ -11,7 +11,6 @@
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/HelpWindow.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -32,7 +31,7 @@ MonitorConfigCommands::MonitorConfigCommands(TMain& mainWindow)
     ZEPSuperLockOff = new TZEPSuperLockOff(zep, &main);
     Test = new TTest(zep, &main);
     BatchProgrammer =
-        new TBatchProgrammer(zep, QDir(main.programFolder()).filePath("Presets.zep"), &main);
+        new TBatchProgrammer(zep, main.programLocations().userFile("Presets.zep"), &main);
     BatchProgrammer->showHelp = help;
     createMenus();
 
@@ -102,7 +101,7 @@ void MonitorConfigCommands::BatchProgrammer1Click() {
 }
 
 QString MonitorConfigCommands::exponentCalculatorPath() const {
-    return QDir(main.programFolder()).filePath("ExponentCalculator");
+    return main.programLocations().exponentCalculator();
 }
 
 void MonitorConfigCommands::ExponentCalculator1Click() {

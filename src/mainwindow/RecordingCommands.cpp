@@ -28,7 +28,7 @@ RecordingCommands::RecordingCommands(QMenu* fileMenu, Context context)
 }
 
 QString RecordingCommands::capturePath() const {
-    return recordingCapturePath(ctx.programFolder);
+    return recordingCapturePath(ctx.captureFolder);
 }
 
 void RecordingCommands::New1Click() {

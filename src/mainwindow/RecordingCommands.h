@@ -22,7 +22,7 @@ public:
         QWidget* owner; // parent of the dialogs
         TZEP60* monitor;
         GraphSlots* graphs;
-        QString programFolder;        // holds TemporaryRecording.tmp
+        QString captureFolder;        // holds TemporaryRecording.tmp
         const QString* temporaryPath; // working files
     };
     // Puts "&New..." at the top of the File menu and creates the two dialogs.

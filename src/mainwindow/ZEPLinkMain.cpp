@@ -3,14 +3,14 @@
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
 #include "mainwindow/About.h"
-#include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/EditCommands.h"
 #include "mainwindow/EnvironmentCommands.h"
 #include "mainwindow/FileCommands.h"
+#include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/OpenedGraphs.h"
-#include "mainwindow/RecordingCommands.h"
 #include "mainwindow/PrintExportCommands.h"
+#include "mainwindow/RecordingCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/DisplaySurfaces.h"
@@ -48,7 +48,7 @@ const ReadingCommand readingCommands[] = {
 } // namespace
 
 TMain::TMain(const QString& programFolder, const QStringList& files)
-    : CommandLineFiles(files), folder(programFolder) {
+    : CommandLineFiles(files), locations(ProgramLocations::of(programFolder, thisProgramLayout())) {
     setWindowTitle("ZEP-Link");
     setHelpContext(this, 10000);
     MdiArea = new QMdiArea(this);
@@ -97,8 +97,8 @@ void TMain::createMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     Files = new FileCommands(file, {this, Graphs.get(), &RecentFiles, &Paths.GraphPath},
                              [this] { Exit1Click(); });
-    Recordings =
-        new RecordingCommands(file, {this, ZEP60, Graphs.get(), folder, &Paths.TemporaryPath});
+    Recordings = new RecordingCommands(
+        file, {this, ZEP60, Graphs.get(), locations.stateFolder, &Paths.TemporaryPath});
     Edits = new EditCommands(menuBar()->addMenu("&Edit"), *Graphs, *MdiArea);
     PrintExport = new PrintExportCommands(*this, Files->menu(), Files->recentSeparator());
 
@@ -152,7 +152,7 @@ QAction* TMain::readingAction(ReadingKind kind) const {
 
 HelpWindow* TMain::helpWindow() {
     if (!Help)
-        Help = new HelpWindow(folder + "/help", this);
+        Help = new HelpWindow(locations.dataFile("help"), this);
     return Help;
 }
 
@@ -211,7 +211,7 @@ void TMain::setWindowListEntry(const QString& name, int tag) {
 }
 
 QString TMain::schemesFile() const {
-    return folder + "/GraphSchemes.zep";
+    return locations.userFile("GraphSchemes.zep");
 }
 
 bool TMain::saveGraphAs(TGraph& graph) {
@@ -358,7 +358,7 @@ void TMain::Exit1Click() {
 void TMain::Contents1Click() {
     if (!helpWindow()->showContents())
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                       "The help pages were not found in '" + folder + "/help'.");
+                       "The help pages were not found in '" + locations.dataFile("help") + "'.");
 }
 
 void TMain::showHelp(int context) {
@@ -372,7 +372,7 @@ void TMain::About1Click() {
     About->setSystem(RegistrySettings.WindowsVersion, RegistrySettings.WindowsBuild);
     About->setSuperLockCode(ZEP60->SuperLockCodeReceived ? std::optional(ZEP60->SuperLockCode)
                                                          : std::nullopt);
-    About->setProgramFolder(folder);
+    About->setProgramFolder(locations.dataFolder);
     About->exec();
 }
 

@@ -9,6 +9,7 @@
 #include "link/ZEP60.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/MonitorRequestRetry.h"
+#include "platform/ProgramLocations.h"
 #include "platform/SettingsList.h"
 #include "readings/ReadingHost.h"
 #include "readings/ReadingKind.h"
@@ -53,8 +54,10 @@ struct TRegistrySettings {
 class TMain : public QMainWindow, public ReadingHost, public GraphHost {
     Q_OBJECT
 public:
-    // programFolder holds ZEPLink.ini, ZEP60.ddb, the help pages and the version history;
-    // files are the plot files named on the command line.
+    // programFolder is the folder of the executable; with the layout it was built with it
+    // says where ZEPLink.ini, ZEP60.ddb, the help pages, the version history, presets and
+    // schemes are (platform/ProgramLocations.h). files are the plot files named on the
+    // command line.
     explicit TMain(const QString& programFolder, const QStringList& files = {});
     ~TMain() override;
 
@@ -158,7 +161,7 @@ public:
     EditCommands* Edits = nullptr;
     PrintExportCommands* PrintExport = nullptr;
 
-    QString programFolder() const { return folder; }
+    const ProgramLocations& programLocations() const { return locations; }
     QMenu* windowMenu() const { return Window1; }
     QMenu* newReadingMenu() const { return NewReading1; }
     QAction* readingAction(ReadingKind kind) const;
@@ -199,7 +202,7 @@ private:
     static int childTag(const QMdiSubWindow* window);
     QList<QMdiSubWindow*> childrenWithTag(int tag) const;
 
-    QString folder;
+    ProgramLocations locations;
     // The main window's keys the start applied; the others keep their lines at exit.
     AppliedKeys appliedKeys;
     bool created = false;

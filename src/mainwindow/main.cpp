@@ -6,11 +6,16 @@
 // ZEPLINK_SCREENSHOT=FILE saves a picture of the main window to FILE (PNG) after
 // ZEPLINK_SCREENSHOT_DELAY milliseconds (default 4000) and then closes the program, as if the
 // user had chosen Exit; scripts/screenshot.sh uses it.
+//
+// Built twice: ZEPLink for the program folder (build folder, Setup installation) and, with
+// ZEPLINK_SYSTEM_LAYOUT, zeplink for installation into a prefix (platform/ProgramLocations.h).
 
 #include "mainwindow/ProgramIcon.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/InstanceChannel.h"
+#include "platform/ProgramLocations.h"
 #include "platform/SingleInstance.h"
+#include "platform/StandardOptions.h"
 #include "platform/gui/QtMessageBox.h"
 
 #include <QApplication>
@@ -18,7 +23,32 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+const char* const helpText =
+    "Usage: zeplink [FILE.zpf]...\n"
+    "Connects the PC to a ZEP-60 battery monitor over a serial port: live readings, recording\n"
+    "into plot files, graph windows with editing, printing, text export and the monitor's\n"
+    "settings.\n"
+    "\n"
+    "Plot files named on the command line open in graph windows, also in a ZEPLink that is\n"
+    "running already (a second copy hands them over and ends).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the program ends normally (or handed its files to the running copy),\n"
+    "1 when it cannot start or the running copy did not take the files.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (auto answered = answerStandardOptions(argc, argv, helpText))
+        return *answered;
+#ifdef ZEPLINK_SYSTEM_LAYOUT
+    setThisProgramLayout(ProgramLayout::System);
+#endif
     // Before anything else: a second copy ends at once, without a word.
     SingleInstance instance("XYZ");
     if (!instance.isFirst()) {

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString recordingCapturePath(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("TemporaryRecording.tmp"));
+QString recordingCapturePath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("TemporaryRecording.tmp"));
 }
 
 bool unfinishedRecordingExists(const QString& capture) {

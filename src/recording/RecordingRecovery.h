@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// TemporaryRecording.tmp in the program's folder.
-QString recordingCapturePath(const QString& programFolder);
+// TemporaryRecording.tmp in the folder that keeps the capture.
+QString recordingCapturePath(const QString& folder);
 
 // True when the capture exists and holds at least one whole record.
 bool unfinishedRecordingExists(const QString& capture);

@@ -23,7 +23,12 @@ QString usageText() {
         "  --silence-after N    stop sending anything after N seconds\n"
         "  --seed N             seed for the injected faults (repeatable runs)\n"
         "  --log FILE           write what is sent and received as JSON lines\n"
-        "  --verbose            report commands and peers on standard error\n");
+        "  --verbose            report commands and peers on standard error\n"
+        "  -h, --help           show this help and exit\n"
+        "  -V, --version        show the version and exit\n"
+        "\n"
+        "Exit status: 0 when stopped by a signal, 1 when the device or its link cannot be\n"
+        "made, 2 for an option it does not know or a value out of range.\n");
 }
 
 bool parseOptions(const QStringList& args, SimOptions* o, QString* error, bool* help) {

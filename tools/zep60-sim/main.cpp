@@ -3,6 +3,7 @@
 #include "PseudoTerminal.h"
 #include "SimChannel.h"
 #include "SimOptions.h"
+#include "platform/StandardOptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,6 +56,8 @@ void removeLink(const QString& path, const QString& target) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto answered = answerStandardOptions(argc, argv, sim::usageText()))
+        return *answered;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

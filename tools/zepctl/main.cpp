@@ -1,5 +1,7 @@
 #include "ZepctlCommand.h"
 
+#include "platform/ProgramLocations.h"
+#include "platform/StandardOptions.h"
 #include "plot/PlotOutputFile.h"
 
 #include <QGuiApplication>
@@ -25,10 +27,31 @@ ZepctlCommand::ZepctlCommand(const char* name, const char* usage, CommandFn fn) 
 }
 } // namespace zepctl
 
-static void printUsage() {
-    std::fprintf(stderr, "usage: zepctl GROUP ...\n");
+// The usage of every command, as the help and the answer to a call without a command.
+static QString usageText() {
+    QString text = "usage: zepctl GROUP ...\n";
     for (const auto& [name, entry] : zepctl::registry())
-        std::fprintf(stderr, "%s\n", entry.usage);
+        text += QString::fromUtf8(entry.usage) + '\n';
+    return text;
+}
+
+static QString helpText() {
+    return usageText() +
+           "\n"
+           "The command-line tool of ZEPLink: the monitor (live values, recording, MQTT, settings\n"
+           "and presets), plot files (information, editing, export, conversion, printing) and\n"
+           "the presets and schemes files. zepctl GROUP --help lists a group's commands.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "  -V, --version  show the version and exit\n"
+           "\n"
+           "Exit status: 0 done, 1 refused (the monitor or the file said no), 2 wrong usage,\n"
+           "3 a file or device could not be read or written.\n";
+}
+
+static void printUsage() {
+    std::fputs(qPrintable(usageText()), stderr);
 }
 
 // The usage of every verb of a group registered verb by verb ("plot"); false when there is
@@ -54,6 +77,11 @@ static bool needsGui(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    if (auto answered = answerStandardOptions(argc, argv, helpText()))
+        return *answered;
+#ifdef ZEPLINK_SYSTEM_LAYOUT
+    setThisProgramLayout(ProgramLayout::System);
+#endif
     std::unique_ptr<QCoreApplication> application;
     if (needsGui(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -67,9 +95,9 @@ int main(int argc, char** argv) {
     removePartFilesOnSignals();
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+    if (args.isEmpty()) {
         printUsage();
-        return args.isEmpty() ? zepctl::ExitUsage : zepctl::ExitOk;
+        return zepctl::ExitUsage;
     }
     auto& reg = zepctl::registry();
     if (args.size() >= 2) {
