@@ -20,13 +20,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const char* const helpText =
-    "Usage: zeplink [FILE.zpf]...\n"
+    "Usage: zeplink [--] [FILE.zpf]...\n"
     "Connects the PC to a ZEP-60 battery monitor over a serial port: live readings, recording\n"
     "into plot files, graph windows with editing, printing, text export and the monitor's\n"
     "settings.\n"
@@ -37,6 +39,8 @@ const char* const helpText =
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
+    "  --             every argument after it is a file, also one that starts with '-'\n"
+    "                 (otherwise Qt's own options, such as -reverse, are taken as options)\n"
     "\n"
     "Exit status: 0 when the program ends normally (or handed its files to the running copy),\n"
     "1 when it cannot start or the running copy did not take the files.\n";
@@ -49,25 +53,40 @@ int main(int argc, char** argv) {
 #ifdef ZEPLINK_SYSTEM_LAYOUT
     setThisProgramLayout(ProgramLayout::System);
 #endif
+    // Every argument after "--" is a file name, whatever it looks like: Qt sees only those
+    // before it.
+    int qtArgc = argc;
+    QStringList afterDashes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            for (int j = i + 1; j < argc; ++j)
+                afterDashes << QFile::decodeName(argv[j]);
+            break;
+        }
+    }
+
     // Before anything else: a second copy ends at once, without a word.
     SingleInstance instance("XYZ");
     if (!instance.isFirst()) {
         QStringList files;
-        for (int i = 1; i < argc; ++i)
+        for (int i = 1; i < qtArgc; ++i)
             files << QString::fromLocal8Bit(argv[i]);
+        files += afterDashes;
         if (files.isEmpty() || InstanceChannel::send("XYZ", files))
             return 0;
         std::fprintf(stderr, "ZEPLink: a copy is running but did not take the files to open\n");
         return 1;
     }
 
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("ZEPLink");
     QApplication::setWindowIcon(programIcon());
     installQtMessageBoxHandler();
 
     QStringList files = QApplication::arguments();
     files.removeFirst();
+    files += afterDashes;
     TMain main(QApplication::applicationDirPath(), files);
     if (!main.FormCreate())
         return 1;

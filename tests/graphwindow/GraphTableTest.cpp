@@ -275,18 +275,32 @@ TEST_F(GraphMain, ASecondCopyHandsItsFilesToTheRunningOne) {
     InstanceChannel channel("XYZ");
     ASSERT_TRUE(channel.listen([&](const QStringList& files) { received << files; }));
 
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", store.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.setWorkingDirectory(folder.path());
-    second.start(QDir(programDir()).filePath("ZEPLink"), {"run.zpf"});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().isEmpty());
-    EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(received, QStringList({QDir(folder.path()).absoluteFilePath("run.zpf")}));
+    // After "--" a name that looks like an option (one of Qt's) is a file as well.
+    const struct {
+        QStringList arguments;
+        QStringList files;
+    } cases[] = {
+        {{"run.zpf"}, {"run.zpf"}},
+        {{"--", "-reverse", "--"}, {"-reverse", "--"}},
+    };
+    for (const auto& c : cases) {
+        received.clear();
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", store.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(folder.path());
+        second.start(QDir(programDir()).filePath("ZEPLink"), c.arguments);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardError().isEmpty());
+        EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+        QStringList expected;
+        for (const QString& file : c.files)
+            expected << QDir(folder.path()).absoluteFilePath(file);
+        EXPECT_EQ(received, expected);
+    }
     if (runtime.isEmpty())
         qunsetenv("XDG_RUNTIME_DIR");
     else
