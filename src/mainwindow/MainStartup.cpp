@@ -86,7 +86,6 @@ bool TMain::FormCreate() {
 
     TickCounter = 0;
     Settings.lines().clear();
-    WindowList.clear();
     RecentFiles.clear();
 
     ReadSettings();
@@ -335,7 +334,6 @@ void TMain::FormDestroy() {
     destroyed = true;
     for (QMdiSubWindow* sub : MdiArea->subWindowList())
         delete sub;
-    WindowList.clear();
     RecentFiles.clear();
     DirectDraw.reset();
     if (TickTimerId) {
