@@ -5,13 +5,9 @@
 #include "graph/PasteProperties.h"
 #include "graph/TGraph.h"
 #include "platform/MessageBox.h"
-#include "plot/UndoList.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QPointer>
-#include <QToolButton>
 
 namespace {
 
@@ -34,118 +30,65 @@ void showEditError(const QString& text) {
 
 } // namespace
 
-QString graphClipboardFile(const QString& temporaryFolder) {
-    return QDir(temporaryFolder).filePath(QStringLiteral("Clipboard.tmp"));
-}
-
 void setPasteChooser(PasteChooser chooser) {
     pasteChooser() = std::move(chooser);
 }
 
-void TGraph::connectEditButtons() {
-    connect(CutButton, &QToolButton::clicked, this, &TGraph::Cut);
-    connect(CopyButton, &QToolButton::clicked, this, &TGraph::Copy);
-    connect(PasteButton, &QToolButton::clicked, this, &TGraph::Paste);
-    connect(DeleteButton, &QToolButton::clicked, this, &TGraph::Delete);
-    connect(CropButton, &QToolButton::clicked, this, &TGraph::Crop);
-    connect(UndoButton, &QToolButton::clicked, this, &TGraph::EditUndo);
-    connect(RedoButton, &QToolButton::clicked, this, &TGraph::EditRedo);
+TimePlace TGraph::timePlace() const {
+    return {View.timeAxis().Origin, View.timeAxis().Scale};
 }
 
-// The common frame of Cut, Paste, Delete and Crop. The snapshot is taken first and the entry
-// pushed only when the pass succeeded, so that a failed edit leaves the undo list as it was.
-bool TGraph::runEdit(const char* command,
-                     const std::function<EditResult(const QString& snapshot)>& pass,
-                     qint64* selectionStart, qint64* selectionEnd) {
-    if (!Undo)
-        return false;
-    const QString snapshot = Undo->newSnapshotName();
-    if (!QFile::copy(workingFile, snapshot)) {
-        QFile::remove(snapshot);
-        showEditError(snapshot + ": the undo copy of the graph cannot be written.");
-        return false;
-    }
-    const UndoViewState state{modified, View.timeAxis().Origin, View.timeAxis().Scale,
-                              View.SelectionStart, View.SelectionEnd};
-    const EditResult result = pass(snapshot);
+bool TGraph::finishEdit(const EditResult& result, qint64 selectionStart, qint64 selectionEnd) {
     if (!result.Done) {
-        QFile::remove(snapshot);
         showEditError(result.Error);
         return false;
     }
-    Undo->push(UndoEntry{snapshot, QString::fromLatin1(command), state});
-    *selectionStart = result.SelectionStart;
-    *selectionEnd = result.SelectionEnd;
-    SetModified(true);
+    ReloadAfterEdit(selectionStart, selectionEnd);
     return true;
 }
 
-namespace {
-EditRange rangeOf(const GraphView& v, ChannelMask enabled) {
-    EditRange r;
-    r.Start = v.SelectionStart;
-    r.End = v.SelectionEnd;
-    r.Length = v.PlotLength;
-    r.Enabled = enabled;
-    return r;
-}
-} // namespace
-
 void TGraph::Copy() {
-    if (!CopyButton->isEnabled())
+    if (!Doc->canCopy())
         return;
-    const EditResult r = plotCopy(workingFile, graphClipboardFile(host.temporaryFolder()),
-                                  rangeOf(View, View.Present));
+    const EditResult r = Doc->copy();
     if (!r.Done)
         showEditError(r.Error);
-    updatePasteEnabled();
 }
 
-// Cut and Delete: the pass takes the selected time out, and the selection goes with it.
-void TGraph::takeOutSelection(const char* command,
-                              const std::function<EditResult(const QString& snapshot)>& pass) {
-    qint64 s = -1, e = -1;
-    if (!runEdit(command, pass, &s, &e))
-        return;
-    SetSelectionStart(-1);
-    SetSelectionEnd(-1);
-    ReloadAfterEdit();
-}
-
+// Cut and Delete take the selected time out, and the selection goes with it.
 void TGraph::Cut() {
-    if (!CutButton->isEnabled())
+    if (!Doc->canCut())
         return;
-    const QString clipboard = graphClipboardFile(host.temporaryFolder());
-    const EditRange range = rangeOf(View, View.Present);
-    takeOutSelection("Cut",
-                     [&](const QString& in) { return plotCut(in, workingFile, clipboard, range); });
+    const EditResult r = Doc->cut(timePlace());
+    if (r.Done)
+        Doc->clearSelection();
+    finishEdit(r, -1, -1);
 }
 
 void TGraph::Delete() {
-    if (!DeleteButton->isEnabled())
+    if (!Doc->canDelete())
         return;
-    const EditRange range = rangeOf(View, View.Present);
-    takeOutSelection("Delete",
-                     [&](const QString& in) { return plotDelete(in, workingFile, range); });
+    const EditResult r = Doc->deleteSelection(timePlace());
+    if (r.Done)
+        Doc->clearSelection();
+    finishEdit(r, -1, -1);
 }
 
 void TGraph::Crop() {
-    if (!CropButton->isEnabled())
+    if (!Doc->canCrop())
         return;
-    const EditRange range = rangeOf(View, View.Present);
-    qint64 s = -1, e = -1;
-    if (!runEdit(
-            "Crop", [&](const QString& in) { return plotCrop(in, workingFile, range); }, &s, &e))
-        return;
-    View.timeAxis().Origin = 0;
-    ReloadAfterEdit(0, range.End - range.Start);
+    const qint64 kept = qint64(Doc->selectionEnd()) - Doc->selectionStart();
+    const EditResult r = Doc->crop(timePlace());
+    if (r.Done)
+        View.timeAxis().Origin = 0;
+    finishEdit(r, 0, kept);
 }
 
 void TGraph::Paste() {
-    updatePasteEnabled();
-    if (!PasteButton->isEnabled())
+    Doc->checkClipboard();
+    if (!Doc->canPaste())
         return;
-    const QString clipboard = graphClipboardFile(host.temporaryFolder());
+    const QString clipboard = Doc->clipboardFile();
     PasteMode mode = PasteMode::Replace;
     if (View.PlotLength > 0) {
         const PasteChooser& chooser = pasteChooser();
@@ -155,7 +98,7 @@ void TGraph::Paste() {
         mode = *chosen;
     }
     bool plotRead = false, clipRead = false;
-    const ChannelMask c = ScanChannels(workingFile, &plotRead);
+    const ChannelMask c = ScanChannels(Doc->workingFile(), &plotRead);
     const ChannelMask d = ScanChannels(clipboard, &clipRead);
     if (!clipRead) {
         showEditError(clipboard + ": the clipboard cannot be read.");
@@ -173,54 +116,45 @@ void TGraph::Paste() {
     case PasteCheck::Ok:
         break;
     }
-    const EditRange range = rangeOf(View, ChannelMask(c & d));
-    qint64 s = -1, e = -1;
-    if (!runEdit(
-            "Paste",
-            [&](const QString& in) { return plotPaste(mode, in, clipboard, workingFile, range); },
-            &s, &e))
-        return;
-    ReloadAfterEdit(s, e);
+    const EditResult r = Doc->paste(mode, ChannelMask(c & d), timePlace());
+    finishEdit(r, r.SelectionStart, r.SelectionEnd);
 }
 
 void TGraph::EditUndo() {
-    if (!UndoButton->isEnabled() || !Undo)
+    if (!Doc->canUndo())
         return;
-    const UndoViewState now{modified, View.timeAxis().Origin, View.timeAxis().Scale,
-                            View.SelectionStart, View.SelectionEnd};
     bool copied = true;
-    const auto state = Undo->undo(now, &copied);
-    putBack(copied, state);
+    const auto place = Doc->undo(timePlace(), &copied);
+    putBack(copied, place);
 }
 
 void TGraph::EditRedo() {
-    if (!RedoButton->isEnabled() || !Undo)
+    if (!Doc->canRedo())
         return;
     bool copied = true;
-    const auto state = Undo->redo(&copied);
-    putBack(copied, state);
+    const auto place = Doc->redo(&copied);
+    putBack(copied, place);
 }
 
-// After an undo or redo: the view as it was at that state, the file reloaded.
-void TGraph::putBack(bool copied, const std::optional<UndoViewState>& state) {
+// After an undo or redo: the view's place as it was at that state, the file reloaded (the
+// document has put back its modified flag and selection).
+void TGraph::putBack(bool copied, const std::optional<TimePlace>& place) {
     if (!copied)
-        showEditError(workingFile + ": the graph could not be put back.");
-    if (state) {
-        SetModified(state->Modified);
-        View.timeAxis().Origin = state->Origin;
-        View.timeAxis().Scale = state->Scale;
-        SetSelectionStart(-1);
-        SetSelectionEnd(-1);
+        showEditError(Doc->workingFile() + ": the graph could not be put back.");
+    if (place) {
+        View.timeAxis().Origin = place->Origin;
+        View.timeAxis().Scale = place->Scale;
     }
-    ReloadAfterEdit(state ? state->SelectionStart : -1, state ? state->SelectionEnd : -1);
+    ReloadAfterEdit();
 }
 
 void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd) {
     const ChannelMask wasTicked = View.Ticked;
-    if (!LoadGraphPlotData(workingFile, Data))
-        showEditError("The working copy '" + workingFile + "' cannot be read.");
+    if (!LoadGraphPlotData(Doc->workingFile(), Data))
+        showEditError("The working copy '" + Doc->workingFile() + "' cannot be read.");
     View.Present = Data.Present;
     setPlotLength(View, Data.PlotLength);
+    Doc->setLoaded(Data.PlotLength, Data.Present);
     ChannelMask ticked = wasTicked & Data.Present;
     if (ticked == 0) // at least one present channel stays shown
         for (int c = 0; c < PlotChannelCount && ticked == 0; ++c)
@@ -240,21 +174,10 @@ void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd) {
     const qint64 span = View.visibleTimeSpan();
     if (time.Origin + span > View.PlotLength)
         time.Origin = std::max<qint64>(0, View.PlotLength - span);
-    // The selection is clamped to the new length, or replaced by the pending one.
-    if (selectionStart >= 0 && selectionEnd >= 0) {
-        SetSelectionStart(-1);
-        SetSelectionEnd(-1);
-        SetSelectionStart(qint32(selectionStart));
-        SetSelectionEnd(qint32(selectionEnd));
-    } else {
-        const qint32 s = View.SelectionStart, e = View.SelectionEnd;
-        SetSelectionStart(-1);
-        SetSelectionEnd(-1);
-        SetSelectionStart(s);
-        SetSelectionEnd(e);
-    }
+    // The selection was kept within the new length; a pending one replaces it.
+    if (selectionStart >= 0 && selectionEnd >= 0)
+        Doc->setSelection(qint32(selectionStart), qint32(selectionEnd));
+    showSelection();
     Legend->update();
-    updateSelectionPanels();
-    updatePasteEnabled(); // and the Undo and Redo buttons
     redraw();
 }

@@ -1,20 +1,18 @@
 #pragma once
 // The graph window's edit commands (TGraph::Cut ... TGraph::EditRedo, defined in
-// GraphEditing.cpp): each one a streaming pass over the working file with a snapshot taken
-// first for undo, then the window reloaded. An edit that fails changes neither the working
-// file nor the undo list and says why. The Paste dialog is reached through a replaceable
-// function so that tests can answer it.
+// GraphEditing.cpp): each one a step of the window's GraphDocument (a streaming pass over the
+// working file, the snapshot for undo taken by the undo list), then the window reloaded. An
+// edit that fails changes neither the working file nor the undo list and says why. The Paste dialog
+// is reached through a replaceable function so that tests can answer it.
 
 #include "plot/EditPasses.h"
+#include "plot/GraphDocument.h" // graphClipboardFile
 
 #include <QString>
 #include <functional>
 #include <optional>
 
 class TGraph;
-
-// The clipboard file shared by all graph windows, in the temporary folder.
-QString graphClipboardFile(const QString& temporaryFolder);
 
 // Asks where to paste into the graph (nothing: cancelled).
 using PasteChooser = std::function<std::optional<PasteMode>(TGraph& graph)>;

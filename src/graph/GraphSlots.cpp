@@ -5,10 +5,15 @@
 #include "graph/GraphPlotData.h"
 #include "graph/TGraph.h"
 #include "platform/MessageBox.h"
+#include "plot/PlotFileCopy.h"
+#include "plot/PlotStreamCheck.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 // A new graph window takes most of the frame's area, and at least this much.
@@ -74,17 +79,49 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
     return graph;
 }
 
-TGraph* GraphSlots::OpenPlotFile(const QString& path) {
-    int used = 0;
-    while (used < GraphSlotCount && graphSlots[size_t(used)])
-        ++used;
-    if (used == GraphSlotCount)
+bool GraphSlots::full() const {
+    return std::all_of(graphSlots.begin(), graphSlots.end(),
+                       [](const QPointer<TGraph>& slot) { return !slot.isNull(); });
+}
+
+TGraph* GraphSlots::graphOfFile(const QString& path) const {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return nullptr;
+    for (TGraph* graph : openGraphs())
+        if (QFileInfo(graph->DocumentName()).canonicalFilePath() == file)
+            return graph;
+    return nullptr;
+}
+
+void GraphSlots::bringForward(TGraph* graph) {
+    QMdiSubWindow* frame = graph->subWindow();
+    if (frame->isMinimized())
+        frame->showNormal();
+    if (QMdiArea* area = host.mdiArea())
+        area->setActiveSubWindow(frame);
+    frame->raise();
+}
+
+TGraph* GraphSlots::OpenPlotFile(const QString& name, QString* failure) {
+    // The document names the file wherever the program runs later (the windows kept for the
+    // next start): the path is made absolute against the folder it was given in.
+    const QString path = QFileInfo(name).absoluteFilePath();
+    // One window per file: two would each save over the other's edits.
+    if (TGraph* open = graphOfFile(path)) {
+        bringForward(open);
+        return open;
+    }
+    if (full())
         return nullptr; // no window and no working file: the table is full
-    auto refuse = [&path](QString error) {
+    auto refuse = [&path, failure](QString error) {
         if (error.startsWith(path + ": "))
             error.remove(0, path.size() + 2);
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                       "Unable to open the plot file '" + path + "': " + error + '.');
+        if (failure)
+            *failure = error;
+        else
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                           "Unable to open the plot file '" + path + "': " + error + '.');
         return nullptr;
     };
     // The working copy is made, checked and loaded in one go. A damaged stream (times going
@@ -93,20 +130,34 @@ TGraph* GraphSlots::OpenPlotFile(const QString& path) {
     const QString workingFile = NewWorkingFileName(host.temporaryFolder());
     GraphPlotData data;
     QString error;
-    if (!OpenGraphPlotFile(path, workingFile, data, &error))
+    if (OpenGraphPlotFile(path, workingFile, data, &error))
+        return OpenGraphWindow(path, workingFile, &data);
+    // A damaged plot can still be looked at: the records before the first bad one, read-only.
+    QString damage;
+    const qint64 readable = readablePlotRecords(path, &damage);
+    if (damage.isEmpty() || readable <= 0)
         return refuse(error);
-    return OpenGraphWindow(path, workingFile, &data);
+    if (!copyPlotFilePart(path, workingFile, readable * PlotRecord::Size, &error) ||
+        !LoadGraphPlotData(workingFile, data, &error)) {
+        QFile::remove(workingFile);
+        return refuse(error);
+    }
+    QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
+    TGraph* graph = OpenGraphWindow(path, workingFile, &data);
+    if (!graph)
+        return nullptr;
+    graph->document().setDamaged(damage);
+    if (damage.startsWith(path + ": "))
+        damage.remove(0, path.size() + 2);
+    showMessageBox(MsgIcon::Warning, MsgButtons::Ok,
+                   "The plot file '" + path + "' is damaged (" + damage +
+                       "). What comes before that record is shown for viewing only: it cannot be "
+                       "edited, and Save As writes it to a file of its own.");
+    return graph;
 }
 
 QString GraphSlots::NewDocumentName() const {
     return ::NewDocumentName(int(openGraphs().size()));
-}
-
-int GraphSlots::FindGraphSlot(const QString& documentName) const {
-    for (int slot = GraphSlotCount - 1; slot >= 0; --slot)
-        if (graphSlots[size_t(slot)] && graphSlots[size_t(slot)]->DocumentName() == documentName)
-            return slot;
-    return -1;
 }
 
 void GraphSlots::ReleaseGraphSlot(TGraph* graph) {
@@ -125,6 +176,10 @@ QList<TGraph*> GraphSlots::openGraphs() const {
         if (slot)
             open << slot.data();
     return open;
+}
+
+QMdiArea* GraphSlots::mdiArea() const {
+    return host.mdiArea();
 }
 
 TGraph* GraphSlots::activeGraph() const {

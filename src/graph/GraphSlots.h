@@ -10,6 +10,7 @@
 #include <array>
 
 class GraphHost;
+class QMdiArea;
 class TGraph;
 struct GraphPlotData;
 
@@ -28,22 +29,31 @@ public:
     // cannot be read the reason is shown, the window closes again and null is returned.
     TGraph* OpenGraphWindow(const QString& documentName, const QString& workingFile,
                             GraphPlotData* loaded = nullptr);
-    // Copies the plot file to a new working file and opens it (document name: the path). On
-    // failure shows a message that names the file, leaves no working file and returns null;
-    // with all slots used it does nothing at all.
-    TGraph* OpenPlotFile(const QString& path);
+    // Copies the plot file to a new working file and opens it (document name: the path made
+    // absolute). A file that is open already is not opened again: its window comes forward
+    // and is returned. On failure shows a message that names the file (or, given failure,
+    // puts the reason there instead), leaves no working file and returns null; with all slots
+    // used it does nothing at all.
+    TGraph* OpenPlotFile(const QString& path, QString* failure = nullptr);
+    // The graph window whose document is that file (by the file itself, whatever the path
+    // that names it), or null.
+    TGraph* graphOfFile(const QString& path) const;
+    // Makes the window the active child window, restored when it was minimized.
+    void bringForward(TGraph* graph);
 
     // The document name of a new recording: "Graph" + (1 + the number of graph windows).
     QString NewDocumentName() const;
-    // The highest used slot whose window has exactly that document name, or -1.
-    int FindGraphSlot(const QString& documentName) const;
     void ReleaseGraphSlot(TGraph* graph);
 
     TGraph* graph(int slot) const;
+    bool full() const;
     // The graph windows of the used slots, in slot order.
     QList<TGraph*> openGraphs() const;
     // The graph window of a used slot that is the active child window, or null.
     TGraph* activeGraph() const;
+
+    // The main window's MDI area the graph windows open in.
+    QMdiArea* mdiArea() const;
 
     // Paints the graph window of that slot (nothing when the slot is free).
     void DrawGraphFrame(int slot);

@@ -15,8 +15,8 @@
 #include "link/CommonRoutines.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DisplaySurfaces.h"
-#include "plot/UndoList.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -136,10 +136,18 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
     };
     area->onResize = [this] { updateFrameMeasures(); };
 
+    Doc = new GraphDocument(host.temporaryFolder(), this);
+    connect(Doc, &GraphDocument::nameChanged, this, [this](const QString& name) {
+        updateCaption();
+        this->host.setWindowListEntry(graphWindowListName(name), this->tag);
+    });
+    connect(Doc, &GraphDocument::modifiedChanged, this, &TGraph::updateCaption);
+    connect(Doc, &GraphDocument::selectionChanged, this, &TGraph::showSelection);
+    connect(Doc, &GraphDocument::commandsChanged, this, &TGraph::showCommandStates);
+
     buildToolBar();
     buildChannelPanel();
     buildSelectionPanels();
-    connectEditButtons();
 
     AutoScrollTimer = new QTimer(this);
     AutoScrollTimer->setInterval(5);
@@ -147,15 +155,14 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
 
     View.Ticked = 0;
     View.PlotLeft = 0;
-    updatePasteEnabled();
+    showCommandStates();
     updateSelectionPanels();
 }
 
 TGraph::~TGraph() {
     AutoScrollTimer->stop();
-    Undo.reset(); // deletes every snapshot
-    if (!workingFile.isEmpty())
-        QFile::remove(workingFile);
+    delete Doc; // the working file and every undo snapshot go with it
+    Doc = nullptr;
 }
 
 // ---- parts ----
@@ -212,17 +219,26 @@ void TGraph::buildToolBar() {
             [this] { AutoScale(View.ActiveChannel); });
     separator();
 
-    CutButton = button(GraphToolIcon::Cut, "Cut");
-    CopyButton = button(GraphToolIcon::Copy, "Copy");
-    PasteButton = button(GraphToolIcon::Paste, "Paste");
-    DeleteButton = button(GraphToolIcon::Delete, "Delete");
-    CropButton = button(GraphToolIcon::Crop, "Trim/Crop");
+    // The edit buttons show the window's edit actions, whose enabled states follow the
+    // document.
+    auto editButton = [&](EditAction which, GraphToolIcon icon, const char* hint,
+                          void (TGraph::*run)()) {
+        auto* action = new QAction(graphToolIcon(icon), QString::fromLatin1(hint), this);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, run);
+        editActions[size_t(which)] = action;
+        QToolButton* b = button(icon, hint);
+        b->setDefaultAction(action);
+        return b;
+    };
+    CutButton = editButton(CutAction, GraphToolIcon::Cut, "Cut", &TGraph::Cut);
+    CopyButton = editButton(CopyAction, GraphToolIcon::Copy, "Copy", &TGraph::Copy);
+    PasteButton = editButton(PasteAction, GraphToolIcon::Paste, "Paste", &TGraph::Paste);
+    DeleteButton = editButton(DeleteAction, GraphToolIcon::Delete, "Delete", &TGraph::Delete);
+    CropButton = editButton(CropAction, GraphToolIcon::Crop, "Trim/Crop", &TGraph::Crop);
     separator();
-    UndoButton = button(GraphToolIcon::Undo, "Undo");
-    RedoButton = button(GraphToolIcon::Redo, "Redo");
-    for (QToolButton* b :
-         {CutButton, CopyButton, PasteButton, DeleteButton, CropButton, UndoButton, RedoButton})
-        b->setEnabled(false);
+    UndoButton = editButton(UndoAction, GraphToolIcon::Undo, "Undo", &TGraph::EditUndo);
+    RedoButton = editButton(RedoAction, GraphToolIcon::Redo, "Redo", &TGraph::EditRedo);
     separator();
     row->addStretch(1);
 
@@ -284,38 +300,47 @@ void TGraph::updateFrameMeasures() {
 
 // ---- document ----
 
+const QString& TGraph::DocumentName() const {
+    return Doc->name();
+}
+
 void TGraph::SetDocumentName(const QString& name) {
-    documentName = name;
-    updateCaption();
-    host.setWindowListEntry(graphWindowListName(name), tag);
+    Doc->setName(name);
+}
+
+bool TGraph::Modified() const {
+    return Doc->modified();
 }
 
 void TGraph::SetModified(bool flag) {
-    modified = flag;
-    updateCaption();
+    Doc->setModified(flag);
+}
+
+const QString& TGraph::WorkingFile() const {
+    return Doc->workingFile();
 }
 
 void TGraph::updateCaption() {
-    const QString caption = documentFilePart(documentName) + (modified ? " *" : "");
+    const QString caption = documentFilePart(Doc->name()) + (Doc->modified() ? " *" : "") +
+                            (Doc->readOnly() ? " [read-only]" : "");
     setWindowTitle(caption);
     if (frame)
         frame->setWindowTitle(caption);
 }
 
 bool TGraph::SetWorkingFile(const QString& file, QString* error, GraphPlotData* loaded) {
-    workingFile = file;
-    Undo = std::make_unique<PlotUndoList>(host.temporaryFolder(), workingFile);
+    Doc->setWorkingFile(file);
     if (loaded)
         Data = std::move(*loaded);
-    else if (!LoadGraphPlotData(workingFile, Data)) {
+    else if (!LoadGraphPlotData(file, Data)) {
         if (error)
-            *error = QFileInfo::exists(workingFile)
-                         ? "The working copy '" + workingFile + "' cannot be read."
-                         : "The working copy '" + workingFile + "' is missing.";
+            *error = QFileInfo::exists(file) ? "The working copy '" + file + "' cannot be read."
+                                             : "The working copy '" + file + "' is missing.";
         return false;
     }
     View.Present = Data.Present;
     setPlotLength(View, Data.PlotLength);
+    Doc->setLoaded(Data.PlotLength, Data.Present);
     for (int c = 0; c < PlotChannelCount; ++c) {
         const bool present = Data.Present & channelBit(c);
         boxes[size_t(c)]->setEnabled(present);
@@ -336,9 +361,9 @@ bool TGraph::SetWorkingFile(const QString& file, QString* error, GraphPlotData* 
 }
 
 bool TGraph::CloseQuery() {
-    if (!QFileInfo(documentName).isFile() || modified) {
+    if (!Doc->isFile() || Doc->modified()) {
         switch (showMessageBox(MsgIcon::Question, MsgButtons::YesNoCancel,
-                               "Do you want to save changes to " + documentFilePart(documentName) +
+                               "Do you want to save changes to " + documentFilePart(Doc->name()) +
                                    "?")) {
         case MsgResult::Yes:
             return host.saveGraphAs(*this);
@@ -426,42 +451,23 @@ void TGraph::ChannelBoxClick(int channel) {
 
 // ---- selection ----
 
-void TGraph::SetSelectionStart(qint32 time) {
-    const qint32 t = qint32(std::clamp<qint64>(time, -1, View.PlotLength));
-    if (t != View.SelectionStart) {
-        if (t == View.SelectionEnd) {
-            View.SelectionStart = -1;
-            SetSelectionEnd(-1);
-        } else {
-            View.SelectionStart = t;
-        }
-    }
-    updateSelectionPanels();
-    redraw();
-}
-
-void TGraph::SetSelectionEnd(qint32 time) {
-    const qint32 t = qint32(std::clamp<qint64>(time, -1, View.PlotLength));
-    if (t != View.SelectionEnd) {
-        if (t == View.SelectionStart || View.SelectionStart == -1) {
-            View.SelectionEnd = -1;
-            SetSelectionStart(-1);
-        } else {
-            View.SelectionEnd = t;
-        }
-    }
-    updateSelectionPanels();
-    redraw();
+void TGraph::setSelection(qint32 start, qint32 end) {
+    Doc->setSelection(start, end);
 }
 
 void TGraph::SelectAll() {
-    SetSelectionStart(0);
-    SetSelectionEnd(View.PlotLength);
+    Doc->selectAll();
+}
+
+// The document's selection, shown in the view and the panels.
+void TGraph::showSelection() {
+    View.SelectionStart = Doc->selectionStart();
+    View.SelectionEnd = Doc->selectionEnd();
+    updateSelectionPanels();
     redraw();
 }
 
-// The panels show the ends and, while both are set, the length; Cut, Copy, Delete and Crop
-// need a selection, and Cut and Delete one that leaves something of the plot.
+// The panels show the ends and, while both are set, the length.
 void TGraph::updateSelectionPanels() {
     const qint32 start = View.SelectionStart;
     const qint32 end = View.SelectionEnd;
@@ -469,12 +475,17 @@ void TGraph::updateSelectionPanels() {
     selectionPanels[0]->setText(start >= 0 ? text(start) : QString());
     selectionPanels[1]->setText(end >= 0 ? text(end) : QString());
     selectionPanels[2]->setText(start >= 0 && end >= 0 ? text(qint64(end) - start) : QString());
-    const bool selection = View.hasSelection();
-    const bool wholePlot = selection && qint64(end) - start == View.PlotLength;
-    CopyButton->setEnabled(selection);
-    CropButton->setEnabled(selection);
-    CutButton->setEnabled(selection && !wholePlot);
-    DeleteButton->setEnabled(selection && !wholePlot);
+}
+
+// The edit actions (and so the buttons and, while the window is active, the Edit menu) take
+// the document's states.
+void TGraph::showCommandStates() {
+    const bool states[EditActionCount] = {Doc->canCut(),    Doc->canCopy(), Doc->canPaste(),
+                                          Doc->canDelete(), Doc->canCrop(), Doc->canUndo(),
+                                          Doc->canRedo()};
+    for (int i = 0; i < EditActionCount; ++i)
+        editActions[size_t(i)]->setEnabled(states[i]);
+    updateCaption(); // a damaged plot is marked read-only there
 }
 
 QToolButton* TGraph::toolButton(const char* hint) const {
@@ -485,14 +496,11 @@ QToolButton* TGraph::toolButton(const char* hint) const {
 }
 
 bool TGraph::pasteEnabled() const {
-    return PasteButton->isEnabled();
+    return Doc->canPaste();
 }
 
 void TGraph::updatePasteEnabled() {
-    PasteButton->setEnabled(
-        QFileInfo::exists(QDir(host.temporaryFolder()).filePath("Clipboard.tmp")));
-    UndoButton->setEnabled(Undo && Undo->canUndo());
-    RedoButton->setEnabled(Undo && Undo->canRedo());
+    Doc->checkClipboard();
 }
 
 // ---- scaling ----

@@ -3,13 +3,14 @@
 // auto-scale, the edit buttons, the position and value panels), the channel panel on the
 // right (legend strip and one check box per channel), the selection panels at the bottom and
 // the drawing area, in which the plot frame is painted by the main window's update cycle.
-// The window owns its plot's working file, point data and undo snapshots.
+// The window shows one GraphDocument (working file, name, modified flag, selection, undo
+// list), which it owns, and the point data loaded from its working file.
 
 #include "appearance/AppearanceScheme.h"
 #include "graph/GraphAxis.h"
 #include "graph/GraphPlotData.h"
 #include "plot/EditPasses.h"
-#include "plot/UndoList.h"
+#include "plot/GraphDocument.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +23,7 @@ class GraphDrawingArea;
 class GraphHost;
 class GraphSlots;
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMdiSubWindow;
@@ -43,14 +45,15 @@ public:
     QMdiSubWindow* subWindow() const { return frame; }
     void setSubWindow(QMdiSubWindow* subWindow) { frame = subWindow; }
 
-    // ---- document ----
-    const QString& DocumentName() const { return documentName; }
-    // Sets the name, the caption (its file part) and the window list entry.
+    // ---- document (kept by the GraphDocument; these forward to it) ----
+    GraphDocument& document() const { return *Doc; }
+    const QString& DocumentName() const;
+    // Sets the name; the caption (its file part) and the window list entry follow.
     void SetDocumentName(const QString& name);
-    bool Modified() const { return modified; }
+    bool Modified() const;
     // The caption gains " *" while modified.
     void SetModified(bool flag);
-    const QString& WorkingFile() const { return workingFile; }
+    const QString& WorkingFile() const;
     // Takes over the working file and loads it (or takes the data already loaded from it):
     // channels scanned (present ones enabled and ticked in code order), point lists loaded,
     // PlotLength set. False, with the reason, when it cannot be read.
@@ -75,8 +78,8 @@ public:
     void setShownChannels(ChannelMask mask);
     ChannelMask shownChannels() const { return View.Ticked; }
 
-    void SetSelectionStart(qint32 time);
-    void SetSelectionEnd(qint32 time);
+    // Both ends at once, by the document's selection rule.
+    void setSelection(qint32 start, qint32 end);
     qint32 SelectionStart() const { return View.SelectionStart; }
     qint32 SelectionEnd() const { return View.SelectionEnd; }
     void SelectAll();
@@ -115,10 +118,21 @@ public:
     // the plot, and the pending selection (-1: none) applied.
     void ReloadAfterEdit(qint64 selectionStart = -1, qint64 selectionEnd = -1);
 
-    // ---- edit buttons' states ----
+    // ---- edit commands: the window's own actions behind its tool buttons ----
+    enum EditAction {
+        CutAction,
+        CopyAction,
+        PasteAction,
+        DeleteAction,
+        CropAction,
+        UndoAction,
+        RedoAction,
+        EditActionCount
+    };
+    QAction* editAction(EditAction which) const { return editActions[size_t(which)]; }
     QToolButton* toolButton(const char* hint) const;
     bool pasteEnabled() const;
-    // Tests whether the clipboard file exists and enables Paste accordingly.
+    // Looks whether the clipboard file exists (Paste follows).
     void updatePasteEnabled();
 
     // ---- parts, for the main window and tests ----
@@ -149,13 +163,13 @@ private:
     void buildToolBar();
     void buildChannelPanel();
     void buildSelectionPanels();
-    void connectEditButtons();
-    bool runEdit(const char* command,
-                 const std::function<EditResult(const QString& snapshot)>& pass,
-                 qint64* selectionStart, qint64* selectionEnd);
-    void putBack(bool copied, const std::optional<UndoViewState>& state);
-    void takeOutSelection(const char* command,
-                          const std::function<EditResult(const QString& snapshot)>& pass);
+    // The view's time place, kept with each undo step.
+    TimePlace timePlace() const;
+    // An edit's result: its error shown, or the window reloaded with that selection.
+    bool finishEdit(const EditResult& result, qint64 selectionStart, qint64 selectionEnd);
+    void putBack(bool copied, const std::optional<TimePlace>& place);
+    void showCommandStates();
+    void showSelection();
     void layoutParts();
     void updateCaption();
     void updateSelectionPanels();
@@ -173,15 +187,12 @@ private:
     int tag;
     int slot;
     QMdiSubWindow* frame = nullptr;
-    QString documentName;
-    QString workingFile;
-    bool modified = false;
+    GraphDocument* Doc = nullptr; // a child of the window
     bool closed = false;
 
     GraphView View;
     GraphPlotData Data;
     TAppearanceScheme Scheme;
-    std::unique_ptr<PlotUndoList> Undo;
     GraphTool Tool = GraphTool::Pointer;
 
     // Drag state.
@@ -209,6 +220,7 @@ private:
     QToolButton* CropButton = nullptr;
     QToolButton* UndoButton = nullptr;
     QToolButton* RedoButton = nullptr;
+    std::array<QAction*, EditActionCount> editActions{};
     QLabel* PositionPanel = nullptr;
     QLabel* ValuePanel = nullptr;
     QWidget* ChannelPanel = nullptr;

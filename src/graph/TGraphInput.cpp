@@ -201,10 +201,10 @@ void TGraph::AutoScrollTimerTimer() {
     }
     t = std::clamp<qint64>(t, time.Origin, time.Origin + span);
     const qint64 anchor = selectionAnchor;
-    SetSelectionStart(
-        qint32(std::clamp<qint64>(std::min(t, anchor), -1, std::numeric_limits<qint32>::max())));
-    SetSelectionEnd(
-        qint32(std::clamp<qint64>(std::max(t, anchor), -1, std::numeric_limits<qint32>::max())));
+    const auto end = [](qint64 time) {
+        return qint32(std::clamp<qint64>(time, -1, std::numeric_limits<qint32>::max()));
+    };
+    setSelection(end(std::min(t, anchor)), end(std::max(t, anchor)));
     redraw();
 }
 

@@ -209,7 +209,10 @@ void TZEP60::SetTemperatureFullScaler(uint16_t v) {
 void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& Data) {
     AliveTimer->stop();
     const MonitorDecoding decoded = decodeMonitorMessage(state(), Data);
+    const bool wasLocked = SuperLockActive;
     static_cast<MonitorState&>(*this) = decoded.state;
+    if (SuperLockActive != wasLocked)
+        emit superLockChanged(SuperLockActive);
     if (decoded.request)
         sendCommand(*decoded.request);
     if (decoded.update && OnUpdate)

@@ -72,6 +72,10 @@ public:
     static QString openErrorText(int portIndex, const EOpenCommError* error);
     static QString closeErrorText(int portIndex);
 
+signals:
+    // The monitor's status told that its super lock went on or off.
+    void superLockChanged(bool active);
+
 protected:
     void hangUpOccurred() override;
 

@@ -88,6 +88,13 @@ OpenedGraph parseOpenedGraph(QString value) {
     return e;
 }
 
+bool fitsOpenedEntry(const QString& fileName) {
+    for (const QChar c : fileName)
+        if (c == '\n' || c == '\r' || c == '<' || c == '>')
+            return false;
+    return true;
+}
+
 QString formatOpenedLast(const QString& fileName) {
     return '<' + fileName + '>';
 }

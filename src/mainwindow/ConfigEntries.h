@@ -47,6 +47,14 @@ QString formatOpenedGraph(const OpenedGraph& entry);
 // bits. Throws EConvertError for a token that is not a whole number.
 OpenedGraph parseOpenedGraph(QString value);
 
+// Whether a file name can be kept in an entry and read back the same: not when it holds a line
+// break (it would split the line) or '<' or '>' (they bound the name).
+bool fitsOpenedEntry(const QString& fileName);
+
+// The entries' format: the fields above, separated by single blanks. Fields added later go
+// after the last one, so that an older reader ignores them and a newer reader takes a
+// missing trailing field as its default.
+
 QString formatOpenedLast(const QString& fileName);
 QString parseOpenedLast(QString value);
 

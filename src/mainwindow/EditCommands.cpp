@@ -2,14 +2,12 @@
 
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
+#include "mainwindow/ActiveGraph.h"
 #include "platform/gui/HelpWindow.h"
+#include "plot/GraphDocument.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QToolButton>
 
 namespace {
 
@@ -17,26 +15,30 @@ struct EditItem {
     const char* caption;
     QKeySequence shortcut;
     int helpContext;
-    const char* hint; // the graph window's tool button
+    bool (GraphDocument::*allowed)() const;
     void (EditCommands::*handler)();
 };
 
 const EditItem editItems[EditCommands::ItemCount] = {
-    {"&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 10101, "Undo", &EditCommands::Undo1Click},
-    {"&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 10102, "Redo",
+    {"&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 10101, &GraphDocument::canUndo,
+     &EditCommands::Undo1Click},
+    {"&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 10102, &GraphDocument::canRedo,
      &EditCommands::Redo1Click},
-    {"Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), 10103, "Cut", &EditCommands::Cut1Click},
-    {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), 10104, "Copy", &EditCommands::Copy1Click},
-    {"&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 10105, "Paste", &EditCommands::Paste1Click},
-    {"&Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete), 10106, "Delete",
+    {"Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), 10103, &GraphDocument::canCut,
+     &EditCommands::Cut1Click},
+    {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), 10104, &GraphDocument::canCopy,
+     &EditCommands::Copy1Click},
+    {"&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 10105, &GraphDocument::canPaste,
+     &EditCommands::Paste1Click},
+    {"&Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete), 10106, &GraphDocument::canDelete,
      &EditCommands::Delete1Click},
-    {"Cr&op", QKeySequence(), 10107, "Trim/Crop", &EditCommands::Crop1Click},
+    {"Cr&op", QKeySequence(), 10107, &GraphDocument::canCrop, &EditCommands::Crop1Click},
     {"Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), 0, nullptr, &EditCommands::SelectAll1Click},
 };
 
 } // namespace
 
-EditCommands::EditCommands(QMenu* editMenu, GraphSlots& graphs, QMdiArea& area)
+EditCommands::EditCommands(QMenu* editMenu, GraphSlots& graphs)
     : QObject(editMenu), graphs(graphs) {
     connect(editMenu, &QMenu::aboutToShow, this, &EditCommands::Edit1Click);
     for (int i = 0; i < ItemCount; ++i) {
@@ -51,49 +53,26 @@ EditCommands::EditCommands(QMenu* editMenu, GraphSlots& graphs, QMdiArea& area)
         if (i == Redo)
             editMenu->addSeparator();
     }
-    connect(&area, &QMdiArea::subWindowActivated, this,
-            [this] { follow(this->graphs.activeGraph()); });
+    auto* active = new ActiveGraph(graphs, this);
+    connect(active, &ActiveGraph::changed, this, &EditCommands::takeStates);
+    takeStates(active->graph());
 }
 
+// The clipboard file is shared with every window and lies in a folder anybody may tidy: the
+// menu looks whether it is still there, and Paste follows through the document.
 void EditCommands::Edit1Click() {
-    Actions[SelectAll]->setEnabled(false);
-    if (TGraph* graph = graphs.activeGraph()) {
-        graph->updatePasteEnabled(); // tests the clipboard file
-        takeStates(*graph);
-        Actions[SelectAll]->setEnabled(true);
-    }
+    if (TGraph* graph = graphs.activeGraph())
+        graph->document().checkClipboard();
 }
 
-void EditCommands::takeStates(TGraph& graph) {
-    for (int i = 0; i < SelectAll; ++i)
-        if (QToolButton* b = graph.toolButton(editItems[i].hint))
-            Actions[size_t(i)]->setEnabled(b->isEnabled());
-}
-
-// The items watch the active window's buttons: a selection made with the mouse enables Cut
-// and Copy at once, for the shortcuts too.
-void EditCommands::follow(TGraph* graph) {
-    if (graph == followed)
-        return;
-    if (followed)
-        for (int i = 0; i < SelectAll; ++i)
-            if (QToolButton* b = followed->toolButton(editItems[i].hint))
-                b->removeEventFilter(this);
-    followed = graph;
+// Without an active graph window Select All goes off and the others keep their state.
+void EditCommands::takeStates(TGraph* graph) {
+    Actions[SelectAll]->setEnabled(graph != nullptr);
     if (!graph)
         return;
+    const GraphDocument& doc = graph->document();
     for (int i = 0; i < SelectAll; ++i)
-        if (QToolButton* b = graph->toolButton(editItems[i].hint))
-            b->installEventFilter(this);
-    graph->updatePasteEnabled();
-    takeStates(*graph);
-    Actions[SelectAll]->setEnabled(true);
-}
-
-bool EditCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::EnabledChange && followed && followed == graphs.activeGraph())
-        takeStates(*followed);
-    return QObject::eventFilter(watched, event);
+        Actions[size_t(i)]->setEnabled((doc.*editItems[i].allowed)());
 }
 
 void EditCommands::Undo1Click() {
@@ -127,8 +106,7 @@ void EditCommands::Crop1Click() {
 
 void EditCommands::SelectAll1Click() {
     if (TGraph* g = graphs.activeGraph()) {
-        g->SetSelectionStart(0);
-        g->SetSelectionEnd(g->PlotLength());
+        g->SelectAll();
         g->NeedsRedraw = true;
     }
 }

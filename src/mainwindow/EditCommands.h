@@ -1,24 +1,23 @@
 #pragma once
 // The Edit menu: Undo, Redo, Cut, Copy, Paste, Delete and Crop run on the active graph window
-// and show its enable states; Select All selects its whole plot. The items follow the active
-// window's tool buttons, so that the shortcuts act as the buttons would.
+// and show its document's enable states; Select All selects its whole plot. The items follow
+// the active window's document whenever its states change (and when another window becomes
+// active), so that the shortcuts act as the buttons would.
 
 #include <QObject>
-#include <QPointer>
 #include <array>
 
 class GraphSlots;
 class QAction;
-class QMdiArea;
 class QMenu;
 class TGraph;
 
 class EditCommands : public QObject {
     Q_OBJECT
 public:
-    EditCommands(QMenu* editMenu, GraphSlots& graphs, QMdiArea& area);
+    EditCommands(QMenu* editMenu, GraphSlots& graphs);
 
-    // The menu opens: enabling from the active graph window.
+    // Looks at the clipboard file again (the menu opens): Paste follows.
     void Edit1Click();
     void Undo1Click();
     void Redo1Click();
@@ -33,15 +32,10 @@ public:
     enum Item { Undo, Redo, Cut, Copy, Paste, Delete, Crop, SelectAll, ItemCount };
     QAction* action(Item item) const { return Actions[item]; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // A graph window became active: the items take its states.
-    void follow(TGraph* graph);
-    void takeStates(TGraph& graph);
+    // The items take the active graph window's document states.
+    void takeStates(TGraph* graph);
 
     GraphSlots& graphs;
     std::array<QAction*, ItemCount> Actions{};
-    QPointer<TGraph> followed;
 };

@@ -7,7 +7,6 @@
 #include "graph/SchemePreviewPainter.h"
 #include "link/ZEP60.h"
 #include "mainwindow/PortChoice.h"
-#include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedRecordFile.h"
 #include "platform/PortMap.h"
@@ -78,7 +77,8 @@ void SchemePreviewBox::mousePressEvent(QMouseEvent* event) {
 
 // ---- the dialog ----
 
-TEnvSetup::TEnvSetup(TMain& mainWindow, QWidget* parent) : QDialog(parent), main(mainWindow) {
+TEnvSetup::TEnvSetup(MainContext context, QWidget* parent)
+    : QDialog(parent), ctx(std::move(context)) {
     setWindowTitle("Environment Setup");
     setHelpContext(this, 21000);
     ChooseDirectory = new TChooseDirectory(this);
@@ -114,8 +114,8 @@ TEnvSetup::TEnvSetup(TMain& mainWindow, QWidget* parent) : QDialog(parent), main
     // At program start a missing schemes file is not worth a message (graph windows keep
     // their look as well); the dialog reports it when it is shown.
     try {
-        LoadScheme(LastUsedForViewing, FViewScheme, main.schemesFile());
-        LoadScheme(LastUsedForPrinting, FPrintScheme, main.schemesFile());
+        LoadScheme(LastUsedForViewing, FViewScheme, ctx.schemesFile());
+        LoadScheme(LastUsedForPrinting, FPrintScheme, ctx.schemesFile());
     } catch (const DataFileError&) {
     }
     FScheme = FViewScheme;
@@ -318,27 +318,27 @@ void TEnvSetup::showEvent(QShowEvent* event) {
 }
 
 void TEnvSetup::FormShow() {
-    Ports->setSerialPorts(main.RegistrySettings.SerialPorts);
+    Ports->setSerialPorts(ctx.registry->SerialPorts);
     QStringList devices;
     for (int i = 0; i < PortMap::PortCount; ++i)
-        devices << main.ZEP60->portMap().device(i);
+        devices << ctx.monitor->portMap().device(i);
     Ports->setDevicePaths(devices);
     Ports->setOfferedDevices(PortMap::adapters());
-    Ports->setSelectedPort(int(main.ZEP60->Port()) + 1);
+    Ports->setSelectedPort(int(ctx.monitor->Port()) + 1);
 
-    SpeedBar->setValue(SpeedSteps - main.Options.SystemSpeed);
-    AutoPowerOnBox->setChecked(main.Options.AutoPowerOn);
-    PrintHeaderBox->setChecked(main.Printing.PrintHeader);
-    PrintLegendBox->setChecked(main.Printing.PrintLegend);
-    LandscapeBox->setChecked(main.Printing.FixedLandscapePrinting);
-    BorderSpin->setValue(main.Printing.PrintAreaBorder);
-    GraphPathEdit->setText(withoutSeparator(main.Paths.GraphPath));
-    TemporaryPathEdit->setText(withoutSeparator(main.Paths.TemporaryPath));
+    SpeedBar->setValue(SpeedSteps - ctx.options->SystemSpeed);
+    AutoPowerOnBox->setChecked(ctx.options->AutoPowerOn);
+    PrintHeaderBox->setChecked(ctx.printing->PrintHeader);
+    PrintLegendBox->setChecked(ctx.printing->PrintLegend);
+    LandscapeBox->setChecked(ctx.printing->FixedLandscapePrinting);
+    BorderSpin->setValue(ctx.printing->PrintAreaBorder);
+    GraphPathEdit->setText(withoutSeparator(ctx.paths->GraphPath));
+    TemporaryPathEdit->setText(withoutSeparator(ctx.paths->TemporaryPath));
 
     schemesFileOperation([this] {
         loadSchemeNames();
-        LoadScheme(LastUsedForViewing, FViewScheme, main.schemesFile());
-        LoadScheme(LastUsedForPrinting, FPrintScheme, main.schemesFile());
+        LoadScheme(LastUsedForViewing, FViewScheme, ctx.schemesFile());
+        LoadScheme(LastUsedForPrinting, FPrintScheme, ctx.schemesFile());
     });
     FViewing = ViewingRadio->isChecked();
     FScheme = FViewing ? FViewScheme : FPrintScheme;
@@ -349,14 +349,14 @@ void TEnvSetup::FormShow() {
 }
 
 void TEnvSetup::loadSchemeNames() {
-    const QStringList names = LoadSchemeNames(main.schemesFile());
+    const QStringList names = LoadSchemeNames(ctx.schemesFile());
     SchemeList->clear();
     SchemeList->addItems(names);
 }
 
 bool TEnvSetup::applyToMain() {
     const int port = std::max(0, Ports->selectedPort() - 1);
-    TZEP60& zep = *main.ZEP60;
+    TZEP60& zep = *ctx.monitor;
     PortMap map = zep.portMap();
     const QStringList devices = Ports->devicePaths();
     for (int i = 0; i < PortMap::PortCount; ++i)
@@ -374,17 +374,17 @@ bool TEnvSetup::applyToMain() {
         }
     }
 
-    main.Options.SystemSpeed = uint16_t(SpeedSteps - SpeedBar->value());
-    main.Options.AutoPowerOn = AutoPowerOnBox->isChecked();
-    main.Printing.PrintHeader = PrintHeaderBox->isChecked();
-    main.Printing.PrintLegend = PrintLegendBox->isChecked();
-    main.Printing.FixedLandscapePrinting = LandscapeBox->isChecked();
-    main.Printing.PrintAreaBorder = BorderSpin->value();
+    ctx.options->SystemSpeed = uint16_t(SpeedSteps - SpeedBar->value());
+    ctx.options->AutoPowerOn = AutoPowerOnBox->isChecked();
+    ctx.printing->PrintHeader = PrintHeaderBox->isChecked();
+    ctx.printing->PrintLegend = PrintLegendBox->isChecked();
+    ctx.printing->FixedLandscapePrinting = LandscapeBox->isChecked();
+    ctx.printing->PrintAreaBorder = BorderSpin->value();
     // An emptied edit keeps the folder: an empty text would make it the root folder.
     if (!GraphPathEdit->text().trimmed().isEmpty())
-        main.Paths.GraphPath = withSeparator(GraphPathEdit->text());
+        ctx.paths->GraphPath = withSeparator(GraphPathEdit->text());
     if (!TemporaryPathEdit->text().trimmed().isEmpty())
-        main.Paths.TemporaryPath = withSeparator(TemporaryPathEdit->text());
+        ctx.paths->TemporaryPath = withSeparator(TemporaryPathEdit->text());
 
     // The target being edited takes the working scheme; both last-used records are rewritten.
     (FViewing ? FViewScheme : FPrintScheme) = FScheme;
@@ -392,8 +392,8 @@ bool TEnvSetup::applyToMain() {
         TAppearanceScheme view = FViewScheme, print = FPrintScheme;
         view.setSchemeName(LastUsedForViewing);
         print.setSchemeName(LastUsedForPrinting);
-        SaveScheme(view, main.schemesFile());
-        SaveScheme(print, main.schemesFile());
+        SaveScheme(view, ctx.schemesFile());
+        SaveScheme(print, ctx.schemesFile());
         FViewScheme = view;
         FPrintScheme = print;
         loadSchemeNames();
@@ -408,7 +408,7 @@ void TEnvSetup::accept() {
 
 void TEnvSetup::HelpClick() {
     static constexpr int contexts[] = {21100, 21200, 21300};
-    main.showHelp(contexts[std::clamp(PageControl->currentIndex(), 0, 2)]);
+    ctx.showHelp(contexts[std::clamp(PageControl->currentIndex(), 0, 2)]);
 }
 
 void TEnvSetup::BrowseClick(QLineEdit* edit) {
@@ -423,7 +423,7 @@ void TEnvSetup::BrowseClick(QLineEdit* edit) {
 void TEnvSetup::SchemeListChange() {
     const QString name = SchemeList->currentText();
     if (!name.isEmpty())
-        schemesFileOperation([&] { LoadScheme(name, FScheme, main.schemesFile()); });
+        schemesFileOperation([&] { LoadScheme(name, FScheme, ctx.schemesFile()); });
     ItemList->setCurrentIndex(0);
     ItemListChange();
 }
@@ -521,7 +521,7 @@ void TEnvSetup::saveUnderName(const QString& name) {
     schemesFileOperation([&] {
         TAppearanceScheme record = FScheme;
         record.setSchemeName(name);
-        SaveScheme(record, main.schemesFile());
+        SaveScheme(record, ctx.schemesFile());
         loadSchemeNames();
         SchemeList->setCurrentIndex(
             SchemeList->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -562,7 +562,7 @@ void TEnvSetup::RemoveClick() {
         return;
     const int index = SchemeList->currentIndex();
     const bool removed = schemesFileOperation([&] {
-        RemoveScheme(name, main.schemesFile());
+        RemoveScheme(name, ctx.schemesFile());
         loadSchemeNames();
     });
     if (!removed)

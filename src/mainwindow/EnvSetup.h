@@ -6,6 +6,7 @@
 // it reads the main window's values each time it is shown and hands them back on "&Ok" only.
 
 #include "appearance/AppearanceScheme.h"
+#include "mainwindow/MainContext.h"
 
 #include <QColor>
 #include <QDialog>
@@ -22,7 +23,6 @@ class QSpinBox;
 class QTabWidget;
 class PortChoice;
 class TChooseDirectory;
-class TMain;
 class TSavePreset;
 
 // The preview: paints a scheme and tells where it was clicked.
@@ -45,7 +45,7 @@ private:
 class TEnvSetup : public QDialog {
     Q_OBJECT
 public:
-    TEnvSetup(TMain& main, QWidget* parent = nullptr);
+    TEnvSetup(MainContext context, QWidget* parent = nullptr);
 
     // ---- each showing and "&Ok" ----
     // Takes the main window's values and the schemes of the file.
@@ -122,7 +122,7 @@ private:
     // Runs a schemes file operation; false (with the error shown) when it failed.
     template <typename F> bool schemesFileOperation(F operation);
 
-    TMain& main;
+    MainContext ctx;
     quint32 colorTag = 0;
     int styleTag = 0;
 };

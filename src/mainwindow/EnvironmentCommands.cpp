@@ -3,16 +3,13 @@
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
 #include "mainwindow/EnvSetup.h"
-#include "mainwindow/MonitorConfigCommands.h"
-#include "mainwindow/ZEPLinkMain.h"
 #include "platform/gui/HelpWindow.h"
 
 #include <QMenu>
 
-EnvironmentCommands::EnvironmentCommands(TMain& mainWindow)
-    : QObject(&mainWindow), main(mainWindow) {
-    EnvSetup = new TEnvSetup(main, &main);
-    QMenu* options = main.MonitorConfig->Options1;
+EnvironmentCommands::EnvironmentCommands(QMenu* options, MainContext context)
+    : QObject(options), ctx(std::move(context)) {
+    EnvSetup = new TEnvSetup(ctx, ctx.owner);
     QAction* first = options->actions().value(0);
     EnvironmentSetup1 = new QAction("&Environment Setup...", options);
     setHelpContext(EnvironmentSetup1, 21000);
@@ -25,6 +22,6 @@ EnvironmentCommands::EnvironmentCommands(TMain& mainWindow)
 void EnvironmentCommands::EnvironmentSetup1Click() {
     if (EnvSetup->exec() != QDialog::Accepted)
         return;
-    for (TGraph* graph : main.Graphs->openGraphs())
+    for (TGraph* graph : ctx.graphs->openGraphs())
         graph->setScheme(EnvSetup->FViewScheme);
 }

@@ -3,8 +3,10 @@
 #include "graph/GraphNames.h"
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
+#include "mainwindow/ActiveGraph.h"
 #include "platform/MessageBox.h"
-#include "plot/PlotFileCopy.h"
+#include "platform/gui/HelpWindow.h"
+#include "plot/GraphDocument.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -15,8 +17,6 @@
 
 namespace {
 
-const char* const emptyGraph = "You cannot save an empty graph!";
-const char* const noWorkingFile = "Error saving the file (No temporary file available)!";
 // On Linux "*" is the pattern that matches every file ("*.*" would want a dot in the name).
 const char* const openFilter = "ZEPLink Plot File (*.zpf);;All files (*)";
 const char* const saveFilter = "ZEPLink Plot Files (*.zpf);;All files (*)";
@@ -81,6 +81,7 @@ FileCommands::FileCommands(QMenu* fileMenu, Context context, std::function<void(
 
     Open1 = File1->addAction("&Open...", this, &FileCommands::Open1Click);
     Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    setHelpContext(Open1, 10002);
     Close1 = File1->addAction("&Close", this, &FileCommands::Close1Click);
     File1->addSeparator();
     Save1 = File1->addAction("&Save", this, &FileCommands::Save1Click);
@@ -88,20 +89,20 @@ FileCommands::FileCommands(QMenu* fileMenu, Context context, std::function<void(
     SaveAs1 = File1->addAction("Save &As...", this, &FileCommands::SaveAs1Click);
     RecentSeparator = File1->addSeparator();
     Exit1 = File1->addAction("E&xit", this, std::move(exit));
-    Save1->setEnabled(false);
-    SaveAs1->setEnabled(false);
     File1->setToolTipsVisible(true);
     connect(File1, &QMenu::aboutToShow, this, &FileCommands::File1Click);
+    auto* active = new ActiveGraph(*ctx.graphs, this);
+    connect(active, &ActiveGraph::changed, this, &FileCommands::takeStates);
+    takeStates(active->graph());
+}
+
+// Save As with a graph window active, Save when its plot was changed.
+void FileCommands::takeStates(TGraph* graph) {
+    SaveAs1->setEnabled(graph != nullptr);
+    Save1->setEnabled(graph && graph->document().canSave());
 }
 
 void FileCommands::File1Click() {
-    Save1->setEnabled(false);
-    SaveAs1->setEnabled(false);
-    if (TGraph* graph = ctx.graphs->activeGraph()) {
-        SaveAs1->setEnabled(true);
-        Save1->setEnabled(graph->Modified());
-    }
-
     for (QAction* item : recentItems) {
         File1->removeAction(item);
         item->deleteLater();
@@ -148,25 +149,25 @@ void FileCommands::Close1Click() {
         graph->subWindow()->close();
 }
 
+namespace {
+bool saved(const SaveResult& r) {
+    if (!r.Saved)
+        showMessageBox(r.Information ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok,
+                       r.Text);
+    return r.Saved;
+}
+} // namespace
+
 void FileCommands::Save1Click() {
     TGraph* graph = ctx.graphs->activeGraph();
     if (!graph)
         return;
     // A recording that was never saved has no file yet: Save asks for one.
-    if (QFileInfo(graph->DocumentName()).isRelative()) {
+    if (!QFileInfo(graph->DocumentName()).isAbsolute()) {
         SaveAs(*graph);
         return;
     }
-    if (graph->PlotLength() == 0) {
-        showMessageBox(MsgIcon::Information, MsgButtons::Ok, emptyGraph);
-        return;
-    }
-    if (!QFileInfo::exists(graph->WorkingFile())) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok, noWorkingFile);
-        return;
-    }
-    if (saveTo(*graph, graph->DocumentName()))
-        graph->SetModified(false);
+    saved(graph->document().save());
 }
 
 void FileCommands::SaveAs1Click() {
@@ -178,27 +179,5 @@ bool FileCommands::SaveAs(TGraph& graph) {
     const QString fileName = chooseSave(*ctx.graphPath);
     if (fileName.isEmpty())
         return false;
-    if (graph.PlotLength() == 0) {
-        showMessageBox(MsgIcon::Information, MsgButtons::Ok, emptyGraph);
-        return false;
-    }
-    if (!QFileInfo::exists(graph.WorkingFile())) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok, noWorkingFile);
-        return false;
-    }
-    if (!saveTo(graph, fileName))
-        return false;
-    graph.SetDocumentName(QFileInfo(fileName).absoluteFilePath());
-    graph.SetModified(false);
-    return true;
-}
-
-// The document is the user's file: written beside its place, forced to disk and renamed over
-// it, so a crash or a full disk leaves the old file whole. A failure says so.
-bool FileCommands::saveTo(TGraph& graph, const QString& fileName) {
-    QString error;
-    if (copyPlotFile(graph.WorkingFile(), fileName, &error, true))
-        return true;
-    showMessageBox(MsgIcon::Error, MsgButtons::Ok, "Error saving the file (" + error + ")!");
-    return false;
+    return saved(graph.document().saveAs(fileName));
 }

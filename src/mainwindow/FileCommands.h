@@ -40,7 +40,8 @@ public:
     void setOpenChooser(OpenChooser chooser) { chooseOpen = std::move(chooser); }
     void setSaveChooser(SaveChooser chooser) { chooseSave = std::move(chooser); }
 
-    // The menu opens: enabling and the recent-file items.
+    // The menu opens: the recent-file items. (Save and Save As follow the active graph
+    // window's document all the time.)
     void File1Click();
     void Open1Click();
     void Close1Click();
@@ -61,7 +62,7 @@ public:
     QList<QAction*> recentFileItems() const { return recentItems; }
 
 private:
-    bool saveTo(TGraph& graph, const QString& fileName);
+    void takeStates(TGraph* graph);
 
     QMenu* File1;
     Context ctx;

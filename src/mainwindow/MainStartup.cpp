@@ -81,7 +81,6 @@ bool TMain::FormCreate() {
 
     TickCounter = 0;
     Settings.lines().clear();
-    WindowList.clear();
     RecentFiles.clear();
 
     ReadSettings();
@@ -336,7 +335,6 @@ void TMain::FormDestroy() {
     destroyed = true;
     for (QMdiSubWindow* sub : MdiArea->subWindowList())
         delete sub;
-    WindowList.clear();
     RecentFiles.clear();
     DirectDraw.reset();
     if (TickTimerId) {

@@ -6,7 +6,7 @@
 #include "config/TestWindow.h"
 #include "config/ZEPHistory.h"
 #include "config/ZEPSetup.h"
-#include "mainwindow/ZEPLinkMain.h"
+#include "link/ZEP60.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/HelpWindow.h"
@@ -19,44 +19,39 @@ namespace {
 constexpr uint32_t ClearHistorySettleMs = 500;
 }
 
-MonitorConfigCommands::MonitorConfigCommands(TMain& mainWindow)
-    : QObject(&mainWindow), main(mainWindow) {
-    TZEP60& zep = *main.ZEP60;
-    const auto help = [this](int context) { main.showHelp(context); };
-    ZEPSetup = new TZEPSetup(zep, &main);
+MonitorConfigCommands::MonitorConfigCommands(Context context)
+    : QObject(context.main.owner), ctx(std::move(context)) {
+    TZEP60& zep = *ctx.main.monitor;
+    QWidget* owner = ctx.main.owner;
+    const auto help = ctx.main.showHelp;
+    ZEPSetup = new TZEPSetup(zep, owner);
     ZEPSetup->showHelp = help;
-    ZEPHistory = new TZEPHistory(zep, &main);
+    ZEPHistory = new TZEPHistory(zep, owner);
     ZEPHistory->showHelp = help;
-    ZEPSuperLockOn = new TZEPSuperLockOn(zep, &main);
-    ZEPSuperLockOff = new TZEPSuperLockOff(zep, &main);
-    Test = new TTest(zep, &main);
-    BatchProgrammer =
-        new TBatchProgrammer(zep, main.programLocations().userFile("Presets.zep"), &main);
+    ZEPSuperLockOn = new TZEPSuperLockOn(zep, owner);
+    ZEPSuperLockOff = new TZEPSuperLockOff(zep, owner);
+    Test = new TTest(zep, owner);
+    BatchProgrammer = new TBatchProgrammer(zep, ctx.main.presetsFile(), owner);
     BatchProgrammer->showHelp = help;
     createMenus();
-
-    connect(&main, &TMain::setupDialogRequested, ZEPSetup, [this] { ZEPSetup->exec(); });
-    connect(&main, &TMain::historyDialogRequested, ZEPHistory, [this] { ZEPHistory->exec(); });
-    connect(&main, &TMain::functionDumpArrived, ZEPSetup, &TZEPSetup::Load);
 }
 
 void MonitorConfigCommands::createMenus() {
-    QAction* before = main.windowMenu()->menuAction();
-    Options1 = new QMenu("&Options", &main);
-    ZEP60Setup1 = Options1->addAction("ZEP-60 &Setup...", &main, &TMain::ZEP60Setup1Click);
+    QWidget* owner = ctx.main.owner;
+    Options1 = new QMenu("&Options", owner);
+    ZEP60Setup1 = Options1->addAction("ZEP-60 &Setup...", this, [this] { ctx.setup(); });
     ZEP60Setup1->setShortcut(Qt::Key_F2);
     setHelpContext(ZEP60Setup1, 22000);
     Options1->addSeparator();
-    History1 = Options1->addAction("&History...", &main, &TMain::History1Click);
+    History1 = Options1->addAction("&History...", this, [this] { ctx.history(); });
     History1->setShortcut(Qt::Key_F3);
     setHelpContext(History1, 23000);
     ClearHistory1 =
         Options1->addAction("&Clear History", this, &MonitorConfigCommands::ClearHistory1Click);
     setHelpContext(ClearHistory1, 23500);
-    main.menuBar()->insertMenu(before, Options1);
+    ctx.menuBar->insertMenu(ctx.before, Options1);
 
-    Tools1 = new QMenu("&Tools", &main);
-    connect(Tools1, &QMenu::aboutToShow, this, &MonitorConfigCommands::Tools1Click);
+    Tools1 = new QMenu("&Tools", owner);
     Test1 = Tools1->addAction("&Test...", this, &MonitorConfigCommands::Test1Click);
     setHelpContext(Test1, 30000);
     BatchProgrammer1 = Tools1->addAction("Batch &Programmer...", this,
@@ -69,11 +64,14 @@ void MonitorConfigCommands::createMenus() {
     SuperLock1->setShortcut(Qt::Key_F4);
     SuperLock1->setCheckable(true);
     setHelpContext(SuperLock1, 33000);
-    main.menuBar()->insertMenu(before, Tools1);
+    ctx.menuBar->insertMenu(ctx.before, Tools1);
+    // Clear History and the Super Lock mark follow the monitor's lock state as it is reported.
+    connect(ctx.main.monitor, &TZEP60::superLockChanged, this, &MonitorConfigCommands::Tools1Click);
+    Tools1Click();
 }
 
 void MonitorConfigCommands::ClearHistory1Click() {
-    TZEP60& zep = *main.ZEP60;
+    TZEP60& zep = *ctx.main.monitor;
     if (zep.SuperLockActive)
         return;
     if (showMessageBox(MsgIcon::Question, MsgButtons::YesNo,
@@ -84,8 +82,10 @@ void MonitorConfigCommands::ClearHistory1Click() {
     showMessageBox(MsgIcon::Information, MsgButtons::Ok, "History data succesfully cleared!");
 }
 
+// The enabling of the Tools menu by the lock state: Clear History while unlocked, the check
+// mark of Super Lock while locked (which then switches it off).
 void MonitorConfigCommands::Tools1Click() {
-    lockShownOn = main.ZEP60->SuperLockActive;
+    lockShownOn = ctx.main.monitor->SuperLockActive;
     ClearHistory1->setEnabled(!lockShownOn);
     SuperLock1->setChecked(lockShownOn);
 }
@@ -101,7 +101,7 @@ void MonitorConfigCommands::BatchProgrammer1Click() {
 }
 
 QString MonitorConfigCommands::exponentCalculatorPath() const {
-    return main.programLocations().exponentCalculator();
+    return ctx.main.exponentCalculator();
 }
 
 void MonitorConfigCommands::ExponentCalculator1Click() {
@@ -110,9 +110,9 @@ void MonitorConfigCommands::ExponentCalculator1Click() {
 }
 
 void MonitorConfigCommands::SuperLock1Click() {
-    TZEP60& zep = *main.ZEP60;
-    // The check mark is the lock state at the last opening of the Tools menu; triggering the
-    // item must not move it.
+    TZEP60& zep = *ctx.main.monitor;
+    // The check mark is the lock state as last reported; triggering the item must not move
+    // it.
     const bool switchOff = lockShownOn;
     SuperLock1->setChecked(lockShownOn);
     TSuperLockPasswordDialog* dialog =

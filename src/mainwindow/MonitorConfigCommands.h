@@ -4,13 +4,16 @@
 // dialogs they open. The setup and history dialogs open when the update cycle's retry timer
 // has seen the monitor's answer; an unasked settings record reloads the setup dialog.
 
+#include "mainwindow/MainContext.h"
+
 #include <QObject>
+#include <functional>
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class TBatchProgrammer;
 class TEnableSuperLock;
-class TMain;
 class TTest;
 class TZEPHistory;
 class TZEPSetup;
@@ -20,8 +23,17 @@ class TZEPSuperLockOn;
 class MonitorConfigCommands : public QObject {
     Q_OBJECT
 public:
+    struct Context {
+        MainContext main;
+        QMenuBar* menuBar;
+        QAction* before; // the menus go before it (the Window menu)
+        // ZEP-60 Setup and History ask the monitor first; the main window's update cycle
+        // shows their dialogs when it answers.
+        std::function<void()> setup;
+        std::function<void()> history;
+    };
     // Adds the two menus before the Window menu and creates the dialogs.
-    explicit MonitorConfigCommands(TMain& main);
+    explicit MonitorConfigCommands(Context context);
 
     void ClearHistory1Click();
     void Tools1Click();
@@ -52,6 +64,6 @@ public:
 
 private:
     void createMenus();
-    TMain& main;
+    Context ctx;
     bool lockShownOn = false;
 };

@@ -50,15 +50,15 @@ void applyOpenedGraph(TGraph& graph, const OpenedGraph& e) {
         frame->showMaximized();
     else if (e.state == 0)
         frame->showNormal();
-    graph.SetSelectionStart(e.selectionStart);
-    graph.SetSelectionEnd(e.selectionEnd);
+    graph.setSelection(e.selectionStart, e.selectionEnd);
     for (int i = 0; i < 7; ++i)
         graph.setAxis(entryAxes[i], e.axes[size_t(i)].origin, e.axes[size_t(i)].scale);
     graph.setShownChannels(ChannelMask(e.channelMask));
 }
 
-void restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings) {
-    for (int n = 0;; ++n) {
+QStringList restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings) {
+    QStringList failures;
+    for (int n = 0; !graphs.full(); ++n) {
         const auto value = settings.value(openedGraphKey(n));
         if (!value)
             break;
@@ -68,17 +68,33 @@ void restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings) {
         } catch (const EConvertError&) {
             continue; // an entry that does not read is skipped; the others still open
         }
-        graphs.OpenPlotFile(entry.documentName);
-        const int slot = graphs.FindGraphSlot(entry.documentName);
-        if (TGraph* graph = graphs.graph(slot))
+        if (!QFileInfo(entry.documentName).isAbsolute()) {
+            failures << entry.documentName + ": the name has no folder";
+            continue;
+        }
+        QString failure;
+        if (TGraph* graph = graphs.OpenPlotFile(entry.documentName, &failure))
             applyOpenedGraph(*graph, entry);
+        else if (!failure.isEmpty())
+            failures << entry.documentName + ": " + failure;
     }
+    return failures;
+}
+
+QString unopenedWindowsText(const QStringList& failures) {
+    constexpr int Named = 20;
+    QString text = "These windows of the last session could not be opened again:\n";
+    for (const QString& line : failures.mid(0, Named))
+        text += "\n" + line;
+    if (failures.size() > Named)
+        text += QString("\n... and %1 more.").arg(failures.size() - Named);
+    return text;
 }
 
 void saveOpenedGraphs(const GraphSlots& graphs, SettingsList& settings) {
     int n = 0;
     for (TGraph* graph : graphs.openGraphs())
-        if (QFileInfo(graph->DocumentName()).isFile())
+        if (graph->document().isFile() && fitsOpenedEntry(graph->DocumentName()))
             settings.setValue(openedGraphKey(n++), formatOpenedGraph(openedGraphOf(*graph)));
 }
 

@@ -16,11 +16,17 @@ OpenedGraph openedGraphOf(const TGraph& graph);
 // Puts the window in the saved state; the auto-scale of a fresh load is dropped.
 void applyOpenedGraph(TGraph& graph, const OpenedGraph& entry);
 
-// Opens the files of the entries from N = 0 up to the first missing one; an entry that does
-// not read is skipped, a file that cannot be opened is reported and skipped.
-void restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings);
-// Sets the entries in slot order (after the "Opened" block was removed).
+// Opens the files of the entries from N = 0 up to the first missing one, while the graph table
+// has room; an entry that does not read is skipped. Returns the files that could not be
+// opened again, each with the reason (a name without its folder, as older versions kept a
+// file opened from the command line, is one of them: it would open another folder's file),
+// for the caller to tell in one message.
+QStringList restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings);
+// Sets the entries in slot order (after the "Opened" block was removed). A document whose
+// name cannot be kept in one entry (a line break, '<' or '>') is not kept.
 void saveOpenedGraphs(const GraphSlots& graphs, SettingsList& settings);
+// The message for the windows that could not be opened again (at most 20 named).
+QString unopenedWindowsText(const QStringList& failures);
 
 // Opens each file as it is named on disk; they do not join the recent files.
 void openPlotFiles(GraphSlots& graphs, const QStringList& files);

@@ -3,17 +3,22 @@
 // restore step, run in order when the main window is first shown, and a store step, run in
 // the same order at exit; a new kind of window adds its two steps to the lists below.
 
-#include "link/CommonRoutines.h"
+#include "graph/GraphNames.h"
 #include "graph/GraphSlots.h"
+#include "link/CommonRoutines.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
+#include "platform/MessageBox.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
 void TMain::restoreOpenedWindows() {
     restoreOpenedReadings();
-    restoreOpenedGraphs(*Graphs, Settings);
+    // The windows that cannot come back are told at once, in one message.
+    const QStringList failures = restoreOpenedGraphs(*Graphs, Settings);
+    if (!failures.isEmpty())
+        showMessageBox(MsgIcon::Warning, MsgButtons::Ok, unopenedWindowsText(failures));
     restoreRecentFiles();
 }
 
@@ -52,9 +57,10 @@ void TMain::storeOpenedReadings() {
     }
 }
 
-// "Opened last N" = <file name>: the recent files of the File menu, in their order.
+// "Opened last N" = <file name>: the recent files of the File menu, in their order, as many
+// as the menu keeps.
 void TMain::restoreRecentFiles() {
-    for (int n = 0;; ++n) {
+    for (int n = 0; RecentFiles.size() < MaxRecentFiles; ++n) {
         const auto value = Settings.value(openedLastKey(n));
         if (!value)
             break;
@@ -63,6 +69,8 @@ void TMain::restoreRecentFiles() {
 }
 
 void TMain::storeRecentFiles() {
-    for (int i = 0; i < RecentFiles.size(); ++i)
-        Settings.setValue(openedLastKey(i), formatOpenedLast(RecentFiles[i]));
+    int n = 0;
+    for (const QString& file : RecentFiles)
+        if (fitsOpenedEntry(file))
+            Settings.setValue(openedLastKey(n++), formatOpenedLast(file));
 }

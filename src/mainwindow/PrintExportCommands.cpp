@@ -3,10 +3,12 @@
 #include "graph/GraphPrinting.h"
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
-#include "mainwindow/ZEPLinkMain.h"
+#include "mainwindow/ActiveGraph.h"
 #include "output/ExportProperties.h"
 #include "output/TextExport.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsList.h"
+#include "platform/gui/HelpWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -55,34 +57,42 @@ struct BusyCursor {
 
 } // namespace
 
-PrintExportCommands::PrintExportCommands(TMain& main, QMenu* fileMenu, QAction* before)
-    : QObject(fileMenu), main(main) {
+PrintExportCommands::PrintExportCommands(MainContext context, QMenu* fileMenu, QAction* before)
+    : QObject(fileMenu), ctx(std::move(context)) {
     Print1 = new QAction("&Print...", fileMenu);
     Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    setHelpContext(Print1, 10004);
     connect(Print1, &QAction::triggered, this, &PrintExportCommands::Print1Click);
     ExportTo1 = new QMenu("&Export To...", fileMenu);
+    setHelpContext(ExportTo1->menuAction(), 10003);
     TextFile1 = ExportTo1->addAction("Text File", this, &PrintExportCommands::TextFile1Click);
+    setHelpContext(TextFile1, 10003);
+    // Save As, separator, Export To, separator, Print, then `before` (the separator of the
+    // recent files).
+    fileMenu->insertSeparator(before);
+    fileMenu->insertMenu(before, ExportTo1);
     fileMenu->insertSeparator(before);
     fileMenu->insertAction(before, Print1);
-    fileMenu->insertMenu(before, ExportTo1);
-    connect(fileMenu, &QMenu::aboutToShow, this, &PrintExportCommands::updateEnabled);
-    updateEnabled();
+    auto* active = new ActiveGraph(*ctx.graphs, this);
+    connect(active, &ActiveGraph::changed, this, &PrintExportCommands::updateEnabled);
+    updateEnabled(active->graph());
 
-    choosePrint = [&main](QPrinter& printer, bool offered, bool& selection) {
-        return printDialog(&main, printer, offered, selection);
+    QWidget* owner = ctx.owner;
+    choosePrint = [owner](QPrinter& printer, bool offered, bool& selection) {
+        return printDialog(owner, printer, offered, selection);
     };
-    chooseExportFile = [&main](const QString& folder) { return exportDialog(&main, folder); };
+    chooseExportFile = [owner](const QString& folder) { return exportDialog(owner, folder); };
     chooseOptions = [](TExportProperties& dialog) { return dialog.exec() == QDialog::Accepted; };
 }
 
-void PrintExportCommands::updateEnabled() {
-    const bool graph = main.Graphs->activeGraph() != nullptr;
-    Print1->setEnabled(graph);
-    ExportTo1->setEnabled(graph);
+// Print and Export To while a graph window is active.
+void PrintExportCommands::updateEnabled(TGraph* graph) {
+    Print1->setEnabled(graph != nullptr);
+    ExportTo1->setEnabled(graph != nullptr);
 }
 
 void PrintExportCommands::Print1Click() {
-    TGraph* graph = main.Graphs->activeGraph();
+    TGraph* graph = ctx.graphs->activeGraph();
     if (!graph)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -94,7 +104,7 @@ void PrintExportCommands::Print1Click() {
 }
 
 bool PrintExportCommands::printGraph(TGraph& graph, QPrinter& printer, bool selection) {
-    if (main.Printing.FixedLandscapePrinting)
+    if (ctx.printing->FixedLandscapePrinting)
         printer.setPageOrientation(QPageLayout::Landscape);
     QPainter canvas;
     if (!canvas.begin(&printer)) {
@@ -114,9 +124,9 @@ bool PrintExportCommands::printGraph(TGraph& graph, QPrinter& printer, bool sele
     const QDateTime fileDate = document.isAbsolute() ? document.lastModified() : QDateTime();
     // The header box prints the header and the legend box the legend.
     GraphPrinting(graph.view(), graph.plotData(), graph.DocumentName(), fileDate)
-        .GetBitmap(canvas, page.W, main.Printing.PrintHeader, main.Printing.PrintLegend,
-                   printingScheme(main.schemesFile()), end, start,
-                   main.Printing.PrintAreaBorder * 10, 3, page.H);
+        .GetBitmap(canvas, page.W, ctx.printing->PrintHeader, ctx.printing->PrintLegend,
+                   printingScheme(ctx.schemesFile()), end, start,
+                   ctx.printing->PrintAreaBorder * 10, 3, page.H);
     if (!canvas.end()) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
                        "Error printing the graph (the printer did not accept the page)!");
@@ -126,8 +136,8 @@ bool PrintExportCommands::printGraph(TGraph& graph, QPrinter& printer, bool sele
 }
 
 void PrintExportCommands::TextFile1Click() {
-    ExportChoice choice = parseLastExportPath(main.Settings.value(LastExportPath).value_or(""));
-    TExportProperties dialog(&main);
+    ExportChoice choice = parseLastExportPath(ctx.settings->value(LastExportPath).value_or(""));
+    TExportProperties dialog(ctx.owner);
     dialog.setItems(choice.Delimiter, choice.Compression);
     const QString fileName = chooseExportFile(choice.Folder);
     if (fileName.isEmpty() || !chooseOptions(dialog))
@@ -135,9 +145,9 @@ void PrintExportCommands::TextFile1Click() {
 
     BusyCursor busy;
     choice = {QFileInfo(fileName).absolutePath(), dialog.delimiterItem(), dialog.compressionItem()};
-    main.Settings.setValue(LastExportPath, lastExportPathValue(choice));
+    ctx.settings->setValue(LastExportPath, lastExportPathValue(choice));
 
-    TGraph* graph = main.Graphs->activeGraph();
+    TGraph* graph = ctx.graphs->activeGraph();
     if (!graph || graph->WorkingFile().isEmpty() || !QFileInfo::exists(graph->WorkingFile())) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
                        "Error exporting file (no temporary file available)!");
@@ -146,7 +156,7 @@ void PrintExportCommands::TextFile1Click() {
 
     // A long export shows its progress and can be cancelled; a cancelled one leaves no file.
     QProgressDialog progress("Exporting " + QFileInfo(fileName).fileName() + "...", "&Cancel", 0,
-                             1000, &main);
+                             1000, ctx.owner);
     progress.setWindowTitle("Export To");
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);

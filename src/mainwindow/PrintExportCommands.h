@@ -4,6 +4,8 @@
 // and its plot written as a delimited text table. The dialogs are reached through replaceable
 // functions so that tests can answer them.
 
+#include "mainwindow/MainContext.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -13,7 +15,6 @@ class QMenu;
 class QPrinter;
 class TExportProperties;
 class TGraph;
-class TMain;
 
 class PrintExportCommands : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
 
     // Adds the items to the File menu before `before`; they are enabled while a graph window
     // is active.
-    PrintExportCommands(TMain& main, QMenu* fileMenu, QAction* before);
+    PrintExportCommands(MainContext context, QMenu* fileMenu, QAction* before);
 
     void setPrintChooser(PrintChooser c) { choosePrint = std::move(c); }
     void setExportFileChooser(ExportFileChooser c) { chooseExportFile = std::move(c); }
@@ -45,9 +46,9 @@ public:
     QMenu* exportMenu() const { return ExportTo1; }
 
 private:
-    void updateEnabled();
+    void updateEnabled(TGraph* graph);
 
-    TMain& main;
+    MainContext ctx;
     QAction* Print1 = nullptr;
     QMenu* ExportTo1 = nullptr;
     QAction* TextFile1 = nullptr;

@@ -7,6 +7,7 @@
 #include "config/ProgramSettings.h"
 #include "graph/GraphHost.h"
 #include "link/ZEP60.h"
+#include "mainwindow/MainContext.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/MonitorRequestRetry.h"
 #include "platform/ProgramLocations.h"
@@ -40,16 +41,7 @@ class TAbout;
 class TCommunicationSetup;
 class TReading;
 class TReadingSetup;
-
-// What the system tells at start: its folder, version and build, the serial ports present and
-// the version of the display layer.
-struct TRegistrySettings {
-    QString SystemRoot;
-    QString WindowsVersion;
-    QString WindowsBuild;
-    QString SerialPorts;
-    QString DirectXVersion;
-};
+class WindowCommands;
 
 class TMain : public QMainWindow, public ReadingHost, public GraphHost {
     Q_OBJECT
@@ -87,19 +79,12 @@ public:
     void History1Click();
     void RetryTimerTimer();
 
-    // ---- child windows ----
+    // ---- child windows (by tag; the Window menu's commands are in WindowCommands) ----
     bool MDIExist(int tag) const;
     bool IsChildActive(int tag) const;
     void FocusChild(int tag);
     // Opens a reading as its New Reading command does; returns its window (null on failure).
     TReading* openReading(ReadingKind kind);
-    void TileHorizontal1Click();
-    void TileVertical1Click();
-    void Cascade1Click();
-    void ArrangeIcons1Click();
-    void Window1Click();
-    void NewReading1Click();
-    void WindowItemClick(QAction* item);
     void Exit1Click();
     void Contents1Click();
     void About1Click();
@@ -125,45 +110,40 @@ public:
     // windows of the last run when the program is still starting.
     void openHandedFiles(const QStringList& files);
 
-    // ---- state (the names other parts of the program use) ----
-    TZEP60* ZEP60 = nullptr;
-    TRegistrySettings RegistrySettings;
-    ProgramPaths Paths;
-    SettingsList Settings;
-    ProgramOptions Options;
-    PrintOptions Printing;
-    QStringList WindowList;
-    QStringList RecentFiles;
-    QStringList CommandLineFiles;
-    std::unique_ptr<DisplaySurfaces> DirectDraw;
-    uint32_t TickCounter = 0;
-    bool BlinkOn = true;
-    bool LinkWasActive = false;
-    int TickTimerId = 0;
-    MonitorRequestRetry RequestRetry;
-    QTimer* RetryTimer = nullptr;
-    // Reopens the device every 2 s after it hung up, until it is back.
-    QTimer* ReconnectTimer = nullptr;
+    // What the command objects and dialogs reach (see MainContext).
+    MainContext context();
 
-    QMdiArea* MdiArea = nullptr;
-    std::array<QLabel*, 3> StatusPanels{};
-    TAbout* About = nullptr;
-    TReadingSetup* ReadingSetup = nullptr;
-    TCommunicationSetup* CommunicationSetup = nullptr;
-    // The Options and Tools menus with the monitor's configuration dialogs.
-    MonitorConfigCommands* MonitorConfig = nullptr;
-    // "&Environment Setup..." at the top of the Options menu, with its dialog.
-    EnvironmentCommands* Environment = nullptr;
-    std::unique_ptr<ReadingWindows> Readings;
-    std::unique_ptr<GraphSlots> Graphs;
-    FileCommands* Files = nullptr;
-    RecordingCommands* Recordings = nullptr;
-    EditCommands* Edits = nullptr;
-    PrintExportCommands* PrintExport = nullptr;
+    // ---- parts, for the program's own tools and the tests ----
+    TZEP60* monitor() const { return ZEP60; }
+    TRegistrySettings& registrySettings() { return RegistrySettings; }
+    ProgramPaths& paths() { return Paths; }
+    const ProgramPaths& paths() const { return Paths; }
+    ProgramOptions& options() { return Options; }
+    const ProgramOptions& options() const { return Options; }
+    PrintOptions& printing() { return Printing; }
+    const PrintOptions& printing() const { return Printing; }
+    QStringList& recentFiles() { return RecentFiles; }
+    const QStringList& recentFiles() const { return RecentFiles; }
+    uint32_t& tickCounter() { return TickCounter; }
+    int& tickTimerId() { return TickTimerId; }
+    MonitorRequestRetry& requestRetry() { return RequestRetry; }
+    QTimer* retryTimer() const { return RetryTimer; }
+    QTimer* reconnectTimer() const { return ReconnectTimer; }
+    QLabel* statusPanel(int index) const { return StatusPanels[size_t(index)]; }
+    TAbout* about() const { return About; }
+    TCommunicationSetup* communicationSetup() const { return CommunicationSetup; }
+    MonitorConfigCommands* monitorConfig() const { return MonitorConfig; }
+    EnvironmentCommands* environment() const { return Environment; }
+    ReadingWindows* readings() const { return Readings.get(); }
+    GraphSlots* graphs() const { return Graphs.get(); }
+    FileCommands* files() const { return Files; }
+    RecordingCommands* recordings() const { return Recordings; }
+    EditCommands* edits() const { return Edits; }
+    PrintExportCommands* printExport() const { return PrintExport; }
+    WindowCommands* windows() const { return Windows; }
 
     const ProgramLocations& programLocations() const { return locations; }
-    QMenu* windowMenu() const { return Window1; }
-    QMenu* newReadingMenu() const { return NewReading1; }
+    QString programFolder() const { return folder; }
     QAction* readingAction(ReadingKind kind) const;
     HelpWindow* helpWindow();
 
@@ -198,9 +178,42 @@ private:
     void storeOpenedReadings();
     void restoreRecentFiles();
     void storeRecentFiles();
-    void tile(bool horizontal);
-    static int childTag(const QMdiSubWindow* window);
-    QList<QMdiSubWindow*> childrenWithTag(int tag) const;
+
+    // ---- state ----
+    TZEP60* ZEP60 = nullptr;
+    TRegistrySettings RegistrySettings;
+    ProgramPaths Paths;
+    SettingsList Settings;
+    ProgramOptions Options;
+    PrintOptions Printing;
+    QStringList RecentFiles;
+    QStringList CommandLineFiles;
+    std::unique_ptr<DisplaySurfaces> DirectDraw;
+    uint32_t TickCounter = 0;
+    bool BlinkOn = true;
+    bool LinkWasActive = false;
+    int TickTimerId = 0;
+    MonitorRequestRetry RequestRetry;
+    QTimer* RetryTimer = nullptr;
+    // Reopens the device every 2 s after it hung up, until it is back.
+    QTimer* ReconnectTimer = nullptr;
+
+    QMdiArea* MdiArea = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+    TAbout* About = nullptr;
+    TReadingSetup* ReadingSetup = nullptr;
+    TCommunicationSetup* CommunicationSetup = nullptr;
+    // The Options and Tools menus with the monitor's configuration dialogs.
+    MonitorConfigCommands* MonitorConfig = nullptr;
+    // "&Environment Setup..." at the top of the Options menu, with its dialog.
+    EnvironmentCommands* Environment = nullptr;
+    std::unique_ptr<ReadingWindows> Readings;
+    std::unique_ptr<GraphSlots> Graphs;
+    FileCommands* Files = nullptr;
+    RecordingCommands* Recordings = nullptr;
+    EditCommands* Edits = nullptr;
+    PrintExportCommands* PrintExport = nullptr;
+    WindowCommands* Windows = nullptr;
 
     ProgramLocations locations;
     // The main window's keys the start applied; the others keep their lines at exit.
@@ -210,13 +223,5 @@ private:
     bool formShown = false;
     bool destroyed = false;
     bool reportingTickError = false;
-    QMenu* Window1 = nullptr;
-    QMenu* NewReading1 = nullptr;
-    QAction* TileHorizontal1 = nullptr;
-    QAction* TileVertical1 = nullptr;
-    QAction* Cascade1 = nullptr;
-    QAction* ArrangeIcons1 = nullptr;
-    QAction* WindowSeparator = nullptr;
-    std::array<QAction*, 7> ReadingActions{};
     QPointer<HelpWindow> Help;
 };

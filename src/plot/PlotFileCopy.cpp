@@ -5,6 +5,7 @@
 #include "plot/PlotStream.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 
 bool copyPlotFile(const QString& from, const QString& to, QString* error, bool syncToDisk) {
@@ -38,6 +39,34 @@ bool copyPlotFile(const QString& from, const QString& to, QString* error, bool s
             return fail(to + ": " + out.device().errorString());
     }
     if (!out.commit(syncToDisk))
+        return fail(out.errorString());
+    return true;
+}
+
+bool copyPlotFilePart(const QString& from, const QString& to, qint64 bytes, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(from + ": " + in.errorString());
+    PlotOutputFile out(to);
+    if (!out.open())
+        return fail(out.errorString());
+    char buf[1 << 16];
+    for (qint64 left = bytes; left > 0;) {
+        const qint64 n = in.read(buf, std::min<qint64>(left, sizeof buf));
+        if (n == 0)
+            break;
+        if (n < 0)
+            return fail(from + ": " + in.errorString());
+        if (!writeFully(out.device(), buf, n))
+            return fail(to + ": " + out.device().errorString());
+        left -= n;
+    }
+    if (!out.commit(false))
         return fail(out.errorString());
     return true;
 }

@@ -8,3 +8,8 @@
 // error (if given) names the file and the cause on failure.
 bool copyPlotFile(const QString& from, const QString& to, QString* error = nullptr,
                   bool syncToDisk = false);
+
+// Copies the first `bytes` bytes of from into to the same way (for the readable part of a
+// damaged plot).
+bool copyPlotFilePart(const QString& from, const QString& to, qint64 bytes,
+                      QString* error = nullptr);

@@ -31,6 +31,7 @@ bool PlotStreamChecker::Feed(const char* bytes, qint64 n) {
     }
     const qint64 at = index + i;
     index += n;
+    good = at;
     first = none;
     last = previous;
     if (i == n)
@@ -66,4 +67,30 @@ QString checkEditablePlot(const QString& path) {
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return path + ": " + f.errorString();
     return checkEditablePlot(f, path);
+}
+
+qint64 readablePlotRecords(const QString& path, QString* damage, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = path + ": " + f.errorString();
+        return -1;
+    }
+    PlotChunkReader in(f, PlotPassRecords);
+    PlotStreamChecker check;
+    for (int n; (n = in.buffered()) > 0; in.take(n)) {
+        if (!check.Feed(in.bytes(), n)) {
+            if (damage)
+                *damage = path + ": " + check.Damage();
+            return check.GoodRecords();
+        }
+    }
+    if (in.failed()) {
+        if (error)
+            *error = path + ": " + f.errorString();
+        return -1;
+    }
+    if (damage)
+        damage->clear();
+    return check.GoodRecords();
 }

@@ -17,9 +17,12 @@ public:
     bool Feed(const char* bytes, qint64 n);
     // "damaged plot, cannot be edited: record N (byte B) ...", or empty.
     const QString& Damage() const { return damage; }
+    // The records before the first that breaks the rules (all those fed while none does).
+    qint64 GoodRecords() const { return good; }
 
 private:
     qint64 index = 0;
+    qint64 good = 0;
     bool first = true;
     qint32 last = 0;
     QString damage;
@@ -30,3 +33,8 @@ private:
 // cause of a failed read.
 QString checkEditablePlot(QIODevice& device, const QString& name);
 QString checkEditablePlot(const QString& path);
+
+// The whole records of a plot file before the first that breaks the rules, and the damage
+// found there (empty when the whole file keeps them). error is set, and -1 returned, when the
+// file cannot be read.
+qint64 readablePlotRecords(const QString& path, QString* damage, QString* error = nullptr);

@@ -71,6 +71,26 @@ QString PlotUndoList::pushSnapshot(const QString& command, const UndoViewState& 
     return e.Path;
 }
 
+EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state,
+                              const EditPass& pass) {
+    UndoEntry e{newSnapshotName(), command, state};
+    QString error;
+    if (!copyPlotFile(workingFile, e.Path, &error)) {
+        QFile::remove(e.Path);
+        EditResult failed;
+        failed.Error =
+            error.isEmpty() ? e.Path + ": the undo copy of the graph cannot be written." : error;
+        return failed;
+    }
+    const EditResult result = pass(e.Path);
+    if (!result.Done) {
+        QFile::remove(e.Path);
+        return result;
+    }
+    push(e);
+    return result;
+}
+
 void PlotUndoList::push(const UndoEntry& entry) {
     if (!list.empty() && list.back().Name == QLatin1String("Last")) {
         removeFrom(qsizetype(list.size()) - 1);

@@ -3,8 +3,11 @@
 // view state of that moment. Needs no window: it works on a working file and a folder for the
 // snapshots, and hands back the view state the window applies.
 
+#include "plot/EditPasses.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +45,13 @@ public:
                          bool* copied = nullptr);
     // Drops a trailing "Last" entry and every entry after the position, then appends.
     void push(const UndoEntry& entry);
+
+    // One edit step: the working file is copied to a new snapshot the way pushSnapshot copies
+    // it, the pass runs from that snapshot, and the entry is pushed only when the pass
+    // succeeded. A snapshot that cannot be written or a pass that fails leaves the list and
+    // its folder as they were; the result then says why.
+    using EditPass = std::function<EditResult(const QString& snapshot)>;
+    EditResult edit(const QString& command, const UndoViewState& state, const EditPass& pass);
 
     bool canUndo() const { return position > 0; }
     bool canRedo() const { return position < qsizetype(list.size()) - 1; }

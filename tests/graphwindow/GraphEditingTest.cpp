@@ -4,6 +4,7 @@
 #include "graph/GraphEditing.h"
 #include "FileSizeLimit.h"
 #include "GraphFixture.h"
+#include "graph/PasteProperties.h"
 #include "mainwindow/EditCommands.h"
 #include "plot/UndoList.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -27,10 +29,7 @@ protected:
     }
     void TearDown() override { setPasteChooser({}); }
 
-    static void select(TGraph* g, qint32 s, qint32 e) {
-        g->SetSelectionStart(s);
-        g->SetSelectionEnd(e);
-    }
+    static void select(TGraph* g, qint32 s, qint32 e) { g->setSelection(s, e); }
     QByteArray working(TGraph* g) const { return readFile(g->WorkingFile()); }
     bool enabled(TGraph* g, const char* hint) const { return g->toolButton(hint)->isEnabled(); }
     QString clipboard() const { return graphClipboardFile(host.temporaryFolder()); }
@@ -167,6 +166,72 @@ TEST_F(GraphEditing, PasteChecksTheCommonChannels) {
     EXPECT_TRUE(enabled(g, "Undo"));
 }
 
+// One channel set inside the other still loses channels: a voltage-only clipboard pasted into
+// a voltage and current plot leaves the plot without its current, and the other way round the
+// clipboard's current is dropped. Both ask first; No changes nothing.
+TEST_F(GraphEditing, PasteAsksWhenOneChannelSetLiesInsideTheOther) {
+    const Records voltageOnly = {rec(0, ChVoltage, 1300), rec(20, ChVoltage, 1310)};
+    const Records both = {rec(0, ChVoltage, 1300), rec(0, ChCurrent, 5), rec(20, ChVoltage, 1310),
+                          rec(20, ChCurrent, 6)};
+    struct Case {
+        const char* what;
+        Records plot, clip;
+        ChannelMask kept;
+    };
+    const Case cases[] = {
+        {"voltage into voltage and current", both, voltageOnly, channelBit(ChVoltage)},
+        {"voltage and current into voltage", voltageOnly, both, channelBit(ChVoltage)},
+    };
+    for (const Case& c : cases) {
+        const QString path = data.filePath(QString("plot%1.zpf").arg(&c - cases));
+        ASSERT_TRUE(writePlot(path, c.plot));
+        TGraph* g = open(path);
+        ASSERT_TRUE(g) << c.what;
+        ASSERT_TRUE(writePlot(clipboard(), c.clip));
+        const QByteArray before = working(g);
+        boxes.clear();
+        boxes.answer(MsgResult::No);
+        g->Paste();
+        EXPECT_EQ(boxes.texts(), QStringList{NonCommonLostText}) << c.what;
+        EXPECT_EQ(working(g), before) << c.what;
+        EXPECT_FALSE(g->Modified()) << c.what;
+
+        boxes.clear();
+        boxes.answer(MsgResult::Yes);
+        g->Paste();
+        EXPECT_EQ(boxes.texts(), QStringList{NonCommonLostText}) << c.what;
+        EXPECT_TRUE(g->Modified()) << c.what;
+        EXPECT_EQ(ScanChannels(g->WorkingFile()), c.kept) << c.what;
+    }
+}
+
+// "over selection" is offered only with a selection and is not remembered: the next paste
+// without a selection comes back to the side chosen last.
+TEST(PasteDialog, KeepsTheBeforeOrAfterChoiceAfterOverSelectionWasPicked) {
+    struct Case {
+        const char* what;
+        PasteMode first;
+    };
+    for (const Case& c :
+         {Case{"after end", PasteMode::AfterEnd}, Case{"before start", PasteMode::BeforeStart}}) {
+        TPasteProperties dialog;
+        dialog.prepare(1000, false);
+        EXPECT_FALSE(dialog.OverSelection->isEnabled()) << c.what;
+        (c.first == PasteMode::AfterEnd ? dialog.AfterEnd : dialog.BeforeStart)->setChecked(true);
+        dialog.OkButtonClick();
+
+        dialog.prepare(1000, true);
+        EXPECT_TRUE(dialog.OverSelection->isEnabled()) << c.what;
+        EXPECT_EQ(dialog.checkedMode(), PasteMode::OverSelection) << c.what;
+        dialog.OkButtonClick();
+
+        dialog.prepare(1000, false);
+        EXPECT_FALSE(dialog.OverSelection->isChecked()) << c.what;
+        EXPECT_EQ(dialog.checkedMode(), c.first) << c.what;
+        EXPECT_EQ(dialog.AfterEnd->text(), "after end (0:00:16:40)") << c.what;
+    }
+}
+
 TEST_F(GraphEditing, AFailedEditChangesNeitherTheWorkingFileNorTheUndoList) {
     TGraph* g = open(plotFile("day.zpf", 1000));
     ASSERT_TRUE(g);
@@ -189,7 +254,7 @@ TEST_F(GraphEditing, AFailedEditChangesNeitherTheWorkingFileNorTheUndoList) {
 
 TEST_F(GraphEditing, TheEditMenuFollowsTheActiveWindowAndRunsItsCommands) {
     QMenu menu;
-    EditCommands edit(&menu, graphs, host.area);
+    EditCommands edit(&menu, graphs);
     for (int i = 0; i < EditCommands::ItemCount; ++i)
         EXPECT_FALSE(edit.action(EditCommands::Item(i))->isEnabled()) << i;
     TGraph* g = open(plotFile("day.zpf", 1000));

@@ -45,33 +45,42 @@ TEST_F(GraphTable, RecordingsAreNamedAfterTheWindowsOpenAndCloseOnlyTheirOwnSlot
     EXPECT_EQ(third->DocumentName(), "Graph2");
     EXPECT_EQ(third->Tag(), 10) << "the lowest free tag";
     EXPECT_EQ(third->Slot(), 0) << "the lowest free slot";
-    EXPECT_EQ(graphs.FindGraphSlot("Graph2"), 1) << "the highest slot of that name";
+    EXPECT_EQ(graphs.graph(1), second);
     close(second);
     ASSERT_EQ(graphs.openGraphs(), QList<TGraph*>({third}));
     EXPECT_EQ(host.windowList, QStringList({"Graph2=10"}));
 }
 
-TEST_F(GraphTable, TheSameFileTwiceGetsTwoWorkingFilesAndClosingOneLeavesTheOther) {
+// Two windows on one file would each save over the other's edits: the file opened again, by
+// whatever path names it, brings its window forward.
+TEST_F(GraphTable, AFileThatIsOpenBringsItsWindowForwardInsteadOfASecondWindow) {
     const QString path = plotFile("twice.zpf", 600);
     TGraph* a = open(path);
-    TGraph* b = open(path);
-    ASSERT_TRUE(a && b);
-    EXPECT_NE(a->WorkingFile(), b->WorkingFile());
+    TGraph* other = open(plotFile("other.zpf", 300));
+    ASSERT_TRUE(a && other);
+    a->subWindow()->showMinimized();
+    host.area.setActiveSubWindow(other->subWindow());
+    ASSERT_EQ(graphs.activeGraph(), other);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(data.path()));
+    for (const QString& name : {path, QString("twice.zpf"), data.path() + "/./twice.zpf"}) {
+        EXPECT_EQ(graphs.OpenPlotFile(name), a) << name.toStdString();
+        EXPECT_EQ(graphs.activeGraph(), a) << name.toStdString();
+        EXPECT_FALSE(a->subWindow()->isMinimized()) << name.toStdString();
+        host.area.setActiveSubWindow(other->subWindow());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(graphs.openGraphs().size(), 2);
     EXPECT_EQ(workingFiles().size(), 2);
-    a->subWindow()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(graphs.openGraphs(), QList<TGraph*>({b}));
-    EXPECT_TRUE(QFileInfo::exists(b->WorkingFile()));
-    EXPECT_EQ(b->PlotLength(), 600);
-    EXPECT_EQ(host.windowList, QStringList({"twice.zpf=" + QString::number(b->Tag())}));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(host.windowList.size(), 2);
 }
 
 TEST_F(GraphTable, TheHundredAndFirstWindowIsNotOpened) {
-    const QString path = plotFile("small.zpf", 20);
     for (int i = 0; i < GraphSlotCount; ++i)
-        ASSERT_TRUE(graphs.OpenPlotFile(path)) << i;
+        ASSERT_TRUE(graphs.OpenPlotFile(plotFile(QString("small%1.zpf").arg(i), 20))) << i;
     boxes.clear();
-    EXPECT_EQ(graphs.OpenPlotFile(path), nullptr);
+    EXPECT_EQ(graphs.OpenPlotFile(plotFile("one-more.zpf", 20)), nullptr);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(workingFiles().size(), GraphSlotCount) << "no working file for the refused one";
     EXPECT_EQ(graphs.openGraphs().size(), GraphSlotCount);
@@ -97,12 +106,12 @@ protected:
         return path;
     }
     void chooseOpen(const QStringList& files) {
-        main->Files->setOpenChooser([files](const QString&) { return files; });
+        main->files()->setOpenChooser([files](const QString&) { return files; });
     }
     void chooseSave(const QString& file) {
-        main->Files->setSaveChooser([file](const QString&) { return file; });
+        main->files()->setSaveChooser([file](const QString&) { return file; });
     }
-    TGraph* active() { return main->Graphs->activeGraph(); }
+    TGraph* active() { return main->graphs()->activeGraph(); }
 };
 
 TEST_F(GraphMain, OpenOpensEachFileInOrderAndTheRecentFilesKeepEight) {
@@ -110,20 +119,20 @@ TEST_F(GraphMain, OpenOpensEachFileInOrderAndTheRecentFilesKeepEight) {
     for (int i = 0; i < 10; ++i)
         files << plotFile(QString("f%1.zpf").arg(i), 100);
     chooseOpen(files.mid(0, 3));
-    main->Files->Open1Click();
-    const QList<TGraph*> open = main->Graphs->openGraphs();
+    main->files()->Open1Click();
+    const QList<TGraph*> open = main->graphs()->openGraphs();
     ASSERT_EQ(open.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(open[i]->DocumentName(), files[i]);
-    EXPECT_EQ(main->RecentFiles.first(), files[2]);
+    EXPECT_EQ(main->recentFiles().first(), files[2]);
 
     chooseOpen(files.mid(3));
-    main->Files->Open1Click();
-    EXPECT_EQ(main->RecentFiles.size(), 8);
-    EXPECT_EQ(main->RecentFiles.first(), files[9]);
+    main->files()->Open1Click();
+    EXPECT_EQ(main->recentFiles().size(), 8);
+    EXPECT_EQ(main->recentFiles().first(), files[9]);
 
-    main->Files->File1Click();
-    const QList<QAction*> items = main->Files->recentFileItems();
+    main->files()->File1Click();
+    const QList<QAction*> items = main->files()->recentFileItems();
     ASSERT_EQ(items.size(), 9) << "eight files and the separator after them";
     EXPECT_TRUE(items[0]->text().startsWith("&1 "));
     EXPECT_TRUE(items[0]->text().endsWith("f9.zpf"));
@@ -132,11 +141,12 @@ TEST_F(GraphMain, OpenOpensEachFileInOrderAndTheRecentFilesKeepEight) {
     ASSERT_TRUE(menu);
     EXPECT_LE(QFontMetrics(menu->font()).horizontalAdvance(items[0]->text().mid(3)), 200);
 
-    // A recent file opens again and moves to the top.
+    // A recent file moves to the top; being open already, its window comes forward.
     items[4]->trigger();
-    EXPECT_EQ(main->Graphs->openGraphs().size(), 11);
-    EXPECT_EQ(main->RecentFiles.first(), files[5]);
-    EXPECT_EQ(main->RecentFiles.size(), 8);
+    EXPECT_EQ(main->graphs()->openGraphs().size(), 10);
+    EXPECT_EQ(main->graphs()->activeGraph()->DocumentName(), files[5]);
+    EXPECT_EQ(main->recentFiles().first(), files[5]);
+    EXPECT_EQ(main->recentFiles().size(), 8);
 }
 
 TEST_F(GraphMain, ShortenedNamesGiveWayFolderByFolder) {
@@ -150,25 +160,25 @@ TEST_F(GraphMain, ShortenedNamesGiveWayFolderByFolder) {
 
 TEST_F(GraphMain, FileMenuEnablingAndSaving) {
     main->openReading(ReadingKind::Voltage);
-    main->Files->File1Click();
-    EXPECT_FALSE(main->Files->saveAction()->isEnabled());
-    EXPECT_FALSE(main->Files->saveAsAction()->isEnabled());
+    main->files()->File1Click();
+    EXPECT_FALSE(main->files()->saveAction()->isEnabled());
+    EXPECT_FALSE(main->files()->saveAsAction()->isEnabled());
 
     const QString path = plotFile("run.zpf", 300);
     chooseOpen({path});
-    main->Files->Open1Click();
+    main->files()->Open1Click();
     TGraph* g = active();
     ASSERT_TRUE(g);
-    main->Files->File1Click();
-    EXPECT_TRUE(main->Files->saveAsAction()->isEnabled());
-    EXPECT_FALSE(main->Files->saveAction()->isEnabled()) << "nothing to save yet";
+    main->files()->File1Click();
+    EXPECT_TRUE(main->files()->saveAsAction()->isEnabled());
+    EXPECT_FALSE(main->files()->saveAction()->isEnabled()) << "nothing to save yet";
 
     // Save writes the working file over the document and clears the mark.
     ASSERT_TRUE(writePlot(g->WorkingFile(), {rec(0, ChVoltage, 1111), rec(40, ChVoltage, 1)}));
     g->SetModified(true);
-    main->Files->File1Click();
-    EXPECT_TRUE(main->Files->saveAction()->isEnabled());
-    main->Files->Save1Click();
+    main->files()->File1Click();
+    EXPECT_TRUE(main->files()->saveAction()->isEnabled());
+    main->files()->Save1Click();
     EXPECT_EQ(readPlot(path), Records({rec(0, ChVoltage, 1111), rec(40, ChVoltage, 1)}));
     EXPECT_EQ(g->subWindow()->windowTitle(), "run.zpf");
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
@@ -177,18 +187,18 @@ TEST_F(GraphMain, FileMenuEnablingAndSaving) {
     const QString other = folder.filePath("other.zpf");
     chooseSave(other);
     g->SetModified(true);
-    main->Files->SaveAs1Click();
+    main->files()->SaveAs1Click();
     EXPECT_EQ(g->DocumentName(), other);
     EXPECT_EQ(g->subWindow()->windowTitle(), "other.zpf");
     EXPECT_FALSE(g->Modified());
-    EXPECT_EQ(main->WindowList.filter("=" + QString::number(g->Tag())),
+    EXPECT_EQ(main->windows()->windowList().filter("=" + QString::number(g->Tag())),
               QStringList({"other.zpf=" + QString::number(g->Tag())}));
-    EXPECT_EQ(main->WindowList.size(), 2);
+    EXPECT_EQ(main->windows()->windowList().size(), 2);
     EXPECT_TRUE(QFileInfo::exists(other));
 
     // A target that cannot be written says so and keeps the name.
     chooseSave(folder.filePath("no/such/folder/x.zpf"));
-    EXPECT_FALSE(main->Files->SaveAs(*g));
+    EXPECT_FALSE(main->files()->SaveAs(*g));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.texts()[0].startsWith("Error saving the file ("))
         << boxes.texts()[0].toStdString();
@@ -198,17 +208,17 @@ TEST_F(GraphMain, FileMenuEnablingAndSaving) {
     boxes.clear();
     chooseSave(other);
     QFile::remove(g->WorkingFile());
-    EXPECT_FALSE(main->Files->SaveAs(*g));
+    EXPECT_FALSE(main->files()->SaveAs(*g));
     EXPECT_EQ(boxes.texts(), QStringList({"Error saving the file (No temporary file available)!"}));
     boxes.clear();
     ASSERT_TRUE(writePlot(g->WorkingFile(), {rec(0, ChVoltage, 1200)}));
     const QString empty = folder.filePath("empty.zpf");
     ASSERT_TRUE(writePlot(empty, {rec(0, ChVoltage, 1200)}));
     chooseOpen({empty});
-    main->Files->Open1Click();
+    main->files()->Open1Click();
     ASSERT_EQ(active()->PlotLength(), 0);
     active()->SetModified(true);
-    main->Files->Save1Click();
+    main->files()->Save1Click();
     EXPECT_EQ(boxes.texts(), QStringList({"You cannot save an empty graph!"}));
     EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Information);
 }
@@ -217,20 +227,19 @@ TEST_F(GraphMain, GraphWindowsAndTheirViewsComeBackAtTheNextStart) {
     const QString a = plotFile("a.zpf", 4000);
     const QString b = plotFile("b b.zpf", 900);
     chooseOpen({a, b});
-    main->Files->Open1Click();
-    ASSERT_EQ(main->Graphs->openGraphs().size(), 2);
-    TGraph* ga = main->Graphs->openGraphs()[0];
+    main->files()->Open1Click();
+    ASSERT_EQ(main->graphs()->openGraphs().size(), 2);
+    TGraph* ga = main->graphs()->openGraphs()[0];
     ga->applyPendingAutoScale();
     ga->subWindow()->setGeometry(20, 30, 700, 420);
     ga->setAxis(TimeAxis, 1000, 4);
     ga->setAxis(axisOfChannel(ChVoltage), 1150, 2);
-    ga->SetSelectionStart(1200);
-    ga->SetSelectionEnd(2500);
+    ga->setSelection(1200, 2500);
     const QString working = ga->WorkingFile();
     // An unsaved recording is not remembered.
-    const QString recording = NewWorkingFileName(main->Paths.TemporaryPath);
+    const QString recording = NewWorkingFileName(main->paths().TemporaryPath);
     ASSERT_TRUE(writePlot(recording, {rec(0, ChVoltage, 1200), rec(5, ChVoltage, 1201)}));
-    ASSERT_TRUE(main->Graphs->OpenGraphWindow(main->Graphs->NewDocumentName(), recording));
+    ASSERT_TRUE(main->graphs()->OpenGraphWindow(main->graphs()->NewDocumentName(), recording));
     boxes.answer(MsgResult::No); // its close query at exit
 
     main->close();
@@ -240,10 +249,10 @@ TEST_F(GraphMain, GraphWindowsAndTheirViewsComeBackAtTheNextStart) {
 
     boxes.clear();
     main = start();
-    ASSERT_EQ(main->Graphs->openGraphs().size(), 2);
-    TGraph* again = main->Graphs->openGraphs()[0];
+    ASSERT_EQ(main->graphs()->openGraphs().size(), 2);
+    TGraph* again = main->graphs()->openGraphs()[0];
     EXPECT_EQ(again->DocumentName(), a);
-    EXPECT_EQ(main->Graphs->openGraphs()[1]->DocumentName(), b);
+    EXPECT_EQ(main->graphs()->openGraphs()[1]->DocumentName(), b);
     EXPECT_FALSE(again->AutoScalePending);
     EXPECT_EQ(again->subWindow()->geometry(), QRect(20, 30, 700, 420));
     EXPECT_EQ(again->view().timeAxis().Origin, 1000);
@@ -253,16 +262,16 @@ TEST_F(GraphMain, GraphWindowsAndTheirViewsComeBackAtTheNextStart) {
     EXPECT_EQ(again->SelectionStart(), 1200);
     EXPECT_EQ(again->SelectionEnd(), 2500);
     EXPECT_EQ(again->shownChannels(), channelBit(ChVoltage));
-    EXPECT_TRUE(main->RecentFiles.contains(a));
+    EXPECT_TRUE(main->recentFiles().contains(a));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
 }
 
 TEST_F(GraphMain, FilesHandedOverOpenAfterTheStartAndWithoutJoiningTheRecentFiles) {
     const QString path = plotFile("handed.zpf", 100);
     main->openHandedFiles({path});
-    ASSERT_EQ(main->Graphs->openGraphs().size(), 1);
-    EXPECT_EQ(main->Graphs->openGraphs()[0]->DocumentName(), path);
-    EXPECT_TRUE(main->RecentFiles.isEmpty());
+    ASSERT_EQ(main->graphs()->openGraphs().size(), 1);
+    EXPECT_EQ(main->graphs()->openGraphs()[0]->DocumentName(), path);
+    EXPECT_TRUE(main->recentFiles().isEmpty());
 }
 
 // A second copy started with a file hands it over; started without one it ends silently.

@@ -146,8 +146,7 @@ TEST_F(GraphWindow, SelectionPanelsAndTheEditButtonsFollowTheSelection) {
     for (const char* hint : {"Cut", "Copy", "Delete", "Trim/Crop", "Undo", "Redo"})
         EXPECT_FALSE(enabled(hint)) << hint;
 
-    g->SetSelectionStart(100);
-    g->SetSelectionEnd(3700); // clamped to the plot's end
+    g->setSelection(100, 3700); // clamped to the plot's end
     EXPECT_EQ(g->SelectionEnd(), 1000);
     EXPECT_EQ(g->selectionPanel(0)->text(), "0:00:01:40 ");
     EXPECT_EQ(g->selectionPanel(1)->text(), "0:00:16:40 ");
@@ -161,7 +160,7 @@ TEST_F(GraphWindow, SelectionPanelsAndTheEditButtonsFollowTheSelection) {
     EXPECT_FALSE(enabled("Cut")) << "the whole plot cannot be cut";
     EXPECT_FALSE(enabled("Delete"));
 
-    g->SetSelectionEnd(0); // the same as the start: no selection
+    g->setSelection(0, 0); // both ends the same: no selection
     EXPECT_EQ(g->SelectionStart(), -1);
     EXPECT_EQ(g->SelectionEnd(), -1);
     for (int i = 0; i < 3; ++i)
@@ -295,16 +294,13 @@ TEST_F(GraphWindow, AFileThatCannotBeOpenedIsNamedAndLeavesNothingBehind) {
     Records late = {rec(5, ChVoltage, 1200), rec(9, ChVoltage, 1210)};
     const QString damaged = data.filePath("damaged.zpf");
     ASSERT_TRUE(writePlot(damaged, late));
-    Records backwards = {rec(0, ChVoltage, 1200), rec(90, ChVoltage, 1210),
-                         rec(40, ChVoltage, 1220)};
-    const QString goesBack = data.filePath("back.zpf");
-    ASSERT_TRUE(writePlot(goesBack, backwards));
     const QString unreadable = data.filePath("locked.zpf");
     ASSERT_TRUE(writePlot(unreadable, {rec(0, ChVoltage, 1200)}));
     QFile::setPermissions(unreadable, QFile::WriteOwner);
     const bool root = QFileInfo(unreadable).isReadable();
 
-    for (const QString& path : {damaged, goesBack, data.filePath("missing.zpf"), unreadable}) {
+    // (A plot damaged further on opens for viewing: GraphCommandsTest.)
+    for (const QString& path : {damaged, data.filePath("missing.zpf"), unreadable}) {
         if (path == unreadable && root)
             continue; // root reads everything
         boxes.clear();

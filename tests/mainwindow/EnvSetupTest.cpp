@@ -36,7 +36,7 @@ protected:
         QFile::setPermissions(schemes(), QFile::ReadOwner | QFile::WriteOwner);
         writeIni(baseIni());
         main = start();
-        dialog = main->Environment->EnvSetup;
+        dialog = main->environment()->EnvSetup;
     }
     void TearDown() override {
         main.reset();
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(EnvSetupTest, CommandStandsFirstInTheOptionsMenu) {
-    const QList<QAction*> items = main->MonitorConfig->Options1->actions();
+    const QList<QAction*> items = main->monitorConfig()->Options1->actions();
     ASSERT_GE(items.size(), 3);
     EXPECT_EQ(items[0]->text(), "&Environment Setup...");
     EXPECT_TRUE(items[1]->isSeparator());
@@ -71,14 +71,14 @@ TEST_F(EnvSetupTest, CommandStandsFirstInTheOptionsMenu) {
 }
 
 TEST_F(EnvSetupTest, OkHandsEverySettingToTheMainWindow) {
-    main->Options = {7, true};
-    main->Printing = {true, false, false, 10};
+    main->options() = {7, true};
+    main->printing() = {true, false, false, 10};
     dialog->show();
     EXPECT_EQ(dialog->SpeedBar->value(), 5);
     // The stored "Print header" is what the header box shows, not the legend box.
     EXPECT_TRUE(dialog->PrintHeaderBox->isChecked());
     EXPECT_FALSE(dialog->PrintLegendBox->isChecked());
-    EXPECT_EQ(dialog->GraphPathEdit->text() + '/', main->Paths.GraphPath);
+    EXPECT_EQ(dialog->GraphPathEdit->text() + '/', main->paths().GraphPath);
 
     dialog->SpeedBar->setValue(12);
     dialog->AutoPowerOnBox->setChecked(false);
@@ -91,25 +91,25 @@ TEST_F(EnvSetupTest, OkHandsEverySettingToTheMainWindow) {
     dialog->accept();
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
 
-    EXPECT_EQ(main->Options.SystemSpeed, 0) << "the fast end stores speed 0";
-    EXPECT_FALSE(main->Options.AutoPowerOn);
-    EXPECT_FALSE(main->Printing.PrintHeader);
-    EXPECT_TRUE(main->Printing.PrintLegend);
-    EXPECT_TRUE(main->Printing.FixedLandscapePrinting);
-    EXPECT_EQ(main->Printing.PrintAreaBorder, 25);
-    EXPECT_EQ(main->Paths.GraphPath, folder.filePath("plots") + '/');
-    EXPECT_EQ(main->Paths.TemporaryPath, folder.filePath("temp") + '/');
+    EXPECT_EQ(main->options().SystemSpeed, 0) << "the fast end stores speed 0";
+    EXPECT_FALSE(main->options().AutoPowerOn);
+    EXPECT_FALSE(main->printing().PrintHeader);
+    EXPECT_TRUE(main->printing().PrintLegend);
+    EXPECT_TRUE(main->printing().FixedLandscapePrinting);
+    EXPECT_EQ(main->printing().PrintAreaBorder, 25);
+    EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots") + '/');
+    EXPECT_EQ(main->paths().TemporaryPath, folder.filePath("temp") + '/');
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
 }
 
 TEST_F(EnvSetupTest, CancelChangesNothing) {
-    const ProgramOptions options = main->Options;
+    const ProgramOptions options = main->options();
     const QByteArray before = schemeBytes();
     dialog->show();
     dialog->SpeedBar->setValue(0);
     setColor(BackgroundItem, 0x123456);
     dialog->reject();
-    EXPECT_EQ(main->Options.SystemSpeed, options.SystemSpeed);
+    EXPECT_EQ(main->options().SystemSpeed, options.SystemSpeed);
     EXPECT_EQ(schemeBytes(), before);
     dialog->show();
     EXPECT_EQ(dialog->FScheme, stored(LastUsedForViewing)) << "reloaded from the file";
@@ -147,14 +147,14 @@ TEST_F(EnvSetupTest, OkRecoloursTheOpenGraphs) {
     for (qint32 t = 0; t <= 100; t += 10)
         r.push_back(rec(t, ChVoltage, 1200 + t));
     ASSERT_TRUE(writePlot(folder.filePath("a.zpf"), r));
-    TGraph* graph = main->Graphs->OpenPlotFile(folder.filePath("a.zpf"));
+    TGraph* graph = main->graphs()->OpenPlotFile(folder.filePath("a.zpf"));
     ASSERT_NE(graph, nullptr);
 
     QTimer::singleShot(0, dialog, [this] {
         setColor(BackgroundItem, 0x204060);
         dialog->accept();
     });
-    main->Environment->EnvironmentSetup1->trigger();
+    main->environment()->EnvironmentSetup1->trigger();
     EXPECT_EQ(graph->scheme().BackgroundColor, 0x204060u);
     EXPECT_EQ(graph->scheme(), stored(LastUsedForViewing));
 }
@@ -211,7 +211,7 @@ TEST_F(EnvSetupTest, PreviewClickAndSizeEditTheChosenItem) {
 }
 
 TEST_F(EnvSetupTest, AnotherPortReopensTheLink) {
-    main->RegistrySettings.SerialPorts = "COM1 COM2 ";
+    main->registrySettings().SerialPorts = "COM1 COM2 ";
     dialog->show();
     EXPECT_EQ(dialog->Ports->selectedPort(), 1);
     EXPECT_TRUE(dialog->Ports->portEnabled(2));
@@ -219,15 +219,15 @@ TEST_F(EnvSetupTest, AnotherPortReopensTheLink) {
     dialog->Ports->deviceBox(2)->setEditText("/dev/zeplink-test-two");
     dialog->Ports->portButton(2)->setChecked(true);
     dialog->accept();
-    EXPECT_EQ(int(main->ZEP60->Port()), 1);
-    EXPECT_EQ(main->ZEP60->portMap().device(1), "/dev/zeplink-test-two");
-    EXPECT_TRUE(main->ZEP60->LinkOpen);
+    EXPECT_EQ(int(main->monitor()->Port()), 1);
+    EXPECT_EQ(main->monitor()->portMap().device(1), "/dev/zeplink-test-two");
+    EXPECT_TRUE(main->monitor()->LinkOpen);
 }
 
 TEST_F(EnvSetupTest, BrowseOpensOnTheFolderAndFillsTheEditOnly) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("plots/old"));
     ASSERT_TRUE(QDir(folder.path()).mkpath("plots/new"));
-    main->Paths.GraphPath = folder.filePath("plots/old") + '/';
+    main->paths().GraphPath = folder.filePath("plots/old") + '/';
     dialog->show();
     QString openedOn;
     QTimer::singleShot(0, dialog, [&] {
@@ -238,7 +238,7 @@ TEST_F(EnvSetupTest, BrowseOpensOnTheFolderAndFillsTheEditOnly) {
     dialog->GraphPathButton->click();
     EXPECT_EQ(openedOn, folder.filePath("plots/old"));
     EXPECT_EQ(dialog->GraphPathEdit->text(), folder.filePath("plots/new"));
-    EXPECT_EQ(main->Paths.GraphPath, folder.filePath("plots/old") + '/') << "only Ok takes it";
+    EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots/old") + '/') << "only Ok takes it";
     dialog->accept();
-    EXPECT_EQ(main->Paths.GraphPath, folder.filePath("plots/new") + '/');
+    EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots/new") + '/');
 }

@@ -31,16 +31,16 @@ TEST_F(HangUp, APulledOutDeviceShowsLostAndComesBackQuietlyOnTheSamePath) {
     main->createDialogs();
     main->show();
     main->FormShow();
-    const auto status = [&] { return main->StatusPanels[0]->text(); };
-    ASSERT_TRUE(main->ZEP60->LinkOpen);
+    const auto status = [&] { return main->statusPanel(0)->text(); };
+    ASSERT_TRUE(main->monitor()->LinkOpen);
     ASSERT_TRUE(waitFor([&] { return status() == "Active"; }, 5000));
-    ASSERT_TRUE(waitFor([&] { return main->StatusPanels[1]->text() == "1.23"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return main->statusPanel(1)->text() == "1.23"; }, 5000));
 
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));
     ASSERT_TRUE(waitFor([&] { return status() == "Lost"; }, 3000));
-    EXPECT_FALSE(main->ZEP60->LinkOpen);
-    EXPECT_TRUE(main->ReconnectTimer->isActive());
+    EXPECT_FALSE(main->monitor()->LinkOpen);
+    EXPECT_TRUE(main->reconnectTimer()->isActive());
 
     // Several quiet retries while the device is away.
     pause(2500);
@@ -49,8 +49,8 @@ TEST_F(HangUp, APulledOutDeviceShowsLostAndComesBackQuietlyOnTheSamePath) {
     QProcess again;
     startSimulator(again);
     EXPECT_TRUE(waitFor([&] { return status() == "Active"; }, 6000));
-    EXPECT_TRUE(main->ZEP60->LinkOpen);
-    EXPECT_FALSE(main->ReconnectTimer->isActive());
+    EXPECT_TRUE(main->monitor()->LinkOpen);
+    EXPECT_FALSE(main->reconnectTimer()->isActive());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
 
     main->close();

@@ -66,7 +66,7 @@ protected:
 
     std::unique_ptr<TMain> create() {
         auto main = std::make_unique<TMain>(prefix() + "/bin");
-        main->ZEP60->setSerialPort(std::make_shared<FakeSerialPort>());
+        main->monitor()->setSerialPort(std::make_shared<FakeSerialPort>());
         created = main->FormCreate();
         return main;
     }
@@ -83,16 +83,16 @@ TEST_F(InstalledLayout, ThePersonsFilesGoToTheXdgFoldersAndThePrefixStaysAsDeliv
         auto main = create();
         ASSERT_TRUE(created) << boxes.texts().join('\n').toStdString();
         EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
-        EXPECT_EQ(main->Settings.value("COM1 device"), "/dev/ttyUSB0")
+        EXPECT_EQ(main->settings().value("COM1 device"), "/dev/ttyUSB0")
             << "the delivered configuration was read";
-        EXPECT_EQ(main->Paths.TemporaryPath, home() + "/.cache/ZEPLink/");
-        EXPECT_EQ(main->Paths.GraphPath, home() + "/Documents/ZEPLink/");
-        EXPECT_TRUE(QFileInfo(main->Paths.GraphPath).isDir());
+        EXPECT_EQ(main->paths().TemporaryPath, home() + "/.cache/ZEPLink/");
+        EXPECT_EQ(main->paths().GraphPath, home() + "/Documents/ZEPLink/");
+        EXPECT_TRUE(QFileInfo(main->paths().GraphPath).isDir());
         EXPECT_EQ(main->schemesFile(), home() + "/.local/share/ZEPLink/GraphSchemes.zep");
         EXPECT_TRUE(QFileInfo::exists(main->schemesFile())) << "seeded from the delivered one";
         EXPECT_TRUE(QFileInfo(home() + "/.local/state/ZEPLink").isDir())
             << "the folder of a recording's capture";
-        main->Paths.GraphPath = dir.filePath("plots/");
+        main->paths().GraphPath = dir.filePath("plots/");
         main->close();
     }
     QFile ini(home() + "/.config/ZEPLink/ZEPLink.ini");

@@ -4,6 +4,7 @@
 
 #include "FakeSerialPort.h"
 #include "TestSupport.h"
+#include "mainwindow/WindowCommands.h"
 #include "mainwindow/ZEPLinkMain.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,7 @@ protected:
     std::unique_ptr<TMain> create() {
         auto main = std::make_unique<TMain>(folder.path());
         port = std::make_shared<FakeSerialPort>();
-        main->ZEP60->setSerialPort(port);
+        main->monitor()->setSerialPort(port);
         created = main->FormCreate();
         return main;
     }

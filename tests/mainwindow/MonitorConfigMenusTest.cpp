@@ -42,9 +42,9 @@ protected:
         main->createDialogs();
         main->show();
         main->FormShow();
-        commands = main->MonitorConfig;
+        commands = main->monitorConfig();
         ASSERT_NE(commands, nullptr);
-        ASSERT_TRUE(waitFor([&] { return main->ZEP60->MonitorPresent; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return main->monitor()->MonitorPresent; }, 5000));
     }
     void TearDown() override {
         if (main)
@@ -90,11 +90,11 @@ TEST_F(MonitorMenus, SetupOpensWithTheMonitorsRecordAndOkSendsTheEdit) {
     commands->ZEP60Setup1->trigger();
     ASSERT_TRUE(waitFor([&] { return shown == 1 && !commands->ZEPSetup->isVisible(); }, 3000));
     EXPECT_EQ(capacity, "200") << "the simulator's own capacity";
-    EXPECT_EQ(main->ZEP60->FunctionDump.Capacity, 450);
+    EXPECT_EQ(main->monitor()->FunctionDump.Capacity, 450);
 
     // The monitor reports the new record; nobody asked for it, so the dialog reloads from it.
     commands->ZEPSetup->Pages->load(TFunctionDump{});
-    main->ZEP60->GetFunctionDump();
+    main->monitor()->GetFunctionDump();
     ASSERT_TRUE(waitFor([&] { return commands->ZEPSetup->Pages->record().Capacity == 450; }, 3000));
 
     // History: opened once the record came, filled from it.
@@ -117,7 +117,7 @@ TEST_F(MonitorMenus, ADeafMonitorOpensNoDialogAndShowsNoMessage) {
         commands->ZEPSetup->reject();
     });
     commands->ZEP60Setup1->trigger();
-    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !main->retryTimer()->isActive(); }, 3000));
     pause(200);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(boxes.shown().empty());
@@ -127,7 +127,7 @@ TEST_F(MonitorMenus, ADeafMonitorOpensNoDialogAndShowsNoMessage) {
 class MonitorMenusScripted : public StartedMainFixture {};
 
 TEST_F(MonitorMenusScripted, ARecordThatComesLateStillOpensTheDialog) {
-    MonitorConfigCommands* commands = main->MonitorConfig;
+    MonitorConfigCommands* commands = main->monitorConfig();
     TFunctionDump record;
     record.Capacity = 777;
     record.ManualTemperature = 51;
@@ -146,11 +146,11 @@ TEST_F(MonitorMenusScripted, ARecordThatComesLateStillOpensTheDialog) {
     commands->ZEP60Setup1->trigger();
     ASSERT_TRUE(waitFor([&] { return !capacity.isEmpty(); }, 3000));
     EXPECT_EQ(capacity, "777");
-    EXPECT_EQ(main->ZEP60->FunctionDump, record) << "cancel sent nothing back";
+    EXPECT_EQ(main->monitor()->FunctionDump, record) << "cancel sent nothing back";
 }
 
 TEST_F(MonitorMenusScripted, ARecordAfterTheLastLookNeitherOpensNorReloadsTheDialog) {
-    MonitorConfigCommands* commands = main->MonitorConfig;
+    MonitorConfigCommands* commands = main->monitorConfig();
     bool opened = false;
     auto* poll = new QTimer(main.get());
     QObject::connect(poll, &QTimer::timeout, [&] {
@@ -161,11 +161,11 @@ TEST_F(MonitorMenusScripted, ARecordAfterTheLastLookNeitherOpensNorReloadsTheDia
     });
     poll->start(20);
     commands->ZEP60Setup1->trigger();
-    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !main->retryTimer()->isActive(); }, 3000));
     TFunctionDump record;
     record.Capacity = 555;
     port->inject(settingsFrame(record));
-    ASSERT_TRUE(waitFor([&] { return main->ZEP60->FunctionDump.Capacity == 555; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return main->monitor()->FunctionDump.Capacity == 555; }, 2000));
     pause(200);
     EXPECT_FALSE(opened);
     EXPECT_NE(commands->ZEPSetup->Pages->record().Capacity, 555)
@@ -186,7 +186,7 @@ TEST_F(MonitorMenus, SuperLockSwitchesWithItsMessagesAndLocksTheToolsMenu) {
     });
     commands->SuperLock1->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{"Super Lock succesfully enabled!"});
-    EXPECT_TRUE(main->ZEP60->SuperLockActive);
+    EXPECT_TRUE(main->monitor()->SuperLockActive);
 
     commands->Tools1->popup(QPoint(0, 0));
     commands->Tools1->hide();
@@ -203,7 +203,7 @@ TEST_F(MonitorMenus, SuperLockSwitchesWithItsMessagesAndLocksTheToolsMenu) {
     });
     commands->SuperLock1->trigger();
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(main->ZEP60->SuperLockActive);
+    EXPECT_TRUE(main->monitor()->SuperLockActive);
     EXPECT_TRUE(commands->SuperLock1->isChecked()) << "triggering does not move the mark";
 
     whenShown(commands->ZEPSuperLockOff, [&] {
@@ -212,7 +212,7 @@ TEST_F(MonitorMenus, SuperLockSwitchesWithItsMessagesAndLocksTheToolsMenu) {
     });
     commands->SuperLock1->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{"Super Lock succesfully disabled!"});
-    EXPECT_FALSE(main->ZEP60->SuperLockActive);
+    EXPECT_FALSE(main->monitor()->SuperLockActive);
 
     // Unlocked: Clear History asks, clears and says so.
     boxes.clear();
@@ -222,10 +222,39 @@ TEST_F(MonitorMenus, SuperLockSwitchesWithItsMessagesAndLocksTheToolsMenu) {
     commands->ClearHistory1Click();
     EXPECT_EQ(boxes.texts(), (QStringList{"Are you sure you want to clear all history data?",
                                           "History data succesfully cleared!"}));
-    main->ZEP60->HistoryDumpReceived = false;
-    main->ZEP60->GetHistoryDump();
-    ASSERT_TRUE(waitFor([&] { return main->ZEP60->HistoryDumpReceived; }, 2000));
-    EXPECT_EQ(main->ZEP60->HistoryDump.ChargeCycles, 0);
+    main->monitor()->HistoryDumpReceived = false;
+    main->monitor()->GetHistoryDump();
+    ASSERT_TRUE(waitFor([&] { return main->monitor()->HistoryDumpReceived; }, 2000));
+    EXPECT_EQ(main->monitor()->HistoryDump.ChargeCycles, 0);
+}
+
+// F4 acts on the lock state as the monitor reports it, not as it was when the Tools menu last
+// opened (here: never): right after locking it offers to switch the lock off.
+TEST_F(MonitorMenus, F4FollowsTheLockStateWithoutTheToolsMenuOpened) {
+    startOnSimulator();
+    EXPECT_FALSE(commands->SuperLock1->isChecked());
+    EXPECT_TRUE(commands->ClearHistory1->isEnabled());
+    whenShown(commands->ZEPSuperLockOn, [&] {
+        commands->ZEPSuperLockOn->Boxes[0]->setText("garage1");
+        commands->ZEPSuperLockOn->Boxes[1]->setText("GARAGE1");
+        commands->ZEPSuperLockOn->OkClick();
+    });
+    commands->SuperLock1->trigger();
+    ASSERT_TRUE(main->monitor()->SuperLockActive);
+    EXPECT_TRUE(commands->SuperLock1->isChecked());
+    EXPECT_FALSE(commands->ClearHistory1->isEnabled());
+
+    QStringList shown;
+    whenShown(commands->ZEPSuperLockOn, [&] {
+        shown << "on";
+        commands->ZEPSuperLockOn->reject();
+    });
+    whenShown(commands->ZEPSuperLockOff, [&] {
+        shown << "off";
+        commands->ZEPSuperLockOff->reject();
+    });
+    commands->SuperLock1->trigger();
+    EXPECT_EQ(shown, QStringList{"off"});
 }
 
 TEST_F(MonitorMenus, TheTestWindowIsShownWithoutWaiting) {

@@ -24,11 +24,11 @@ protected:
             records.push_back(rec(t, ChCurrent, quint16(-56)));
         }
         EXPECT_TRUE(writePlot(plot, records));
-        TGraph* graph = main->Graphs->OpenPlotFile(plot);
-        EXPECT_TRUE(waitFor([&] { return main->Graphs->activeGraph() == graph; }));
+        TGraph* graph = main->graphs()->OpenPlotFile(plot);
+        EXPECT_TRUE(waitFor([&] { return main->graphs()->activeGraph() == graph; }));
         return graph;
     }
-    void openFileMenu() { emit main->Files->menu()->aboutToShow(); }
+    void openFileMenu() { emit main->files()->menu()->aboutToShow(); }
 
     QTemporaryDir plots;
 };
@@ -37,17 +37,17 @@ protected:
 
 TEST_F(PrintExport, ItemsAreEnabledWhileAGraphIsActive) {
     openFileMenu();
-    EXPECT_FALSE(main->PrintExport->printAction()->isEnabled());
-    EXPECT_FALSE(main->PrintExport->exportMenu()->isEnabled());
+    EXPECT_FALSE(main->printExport()->printAction()->isEnabled());
+    EXPECT_FALSE(main->printExport()->exportMenu()->isEnabled());
     ASSERT_TRUE(openPlot());
     openFileMenu();
-    EXPECT_TRUE(main->PrintExport->printAction()->isEnabled());
-    EXPECT_TRUE(main->PrintExport->exportMenu()->isEnabled());
+    EXPECT_TRUE(main->printExport()->printAction()->isEnabled());
+    EXPECT_TRUE(main->printExport()->exportMenu()->isEnabled());
 }
 
 TEST_F(PrintExport, ExportWritesTheTableAndPreselectsTheLastChoiceNextTime) {
     ASSERT_TRUE(openPlot());
-    PrintExportCommands& commands = *main->PrintExport;
+    PrintExportCommands& commands = *main->printExport();
     const QString out = plots.filePath("out/bank.txt");
     ASSERT_TRUE(QDir(plots.path()).mkdir("out"));
     QStringList folders;
@@ -70,7 +70,7 @@ TEST_F(PrintExport, ExportWritesTheTableAndPreselectsTheLastChoiceNextTime) {
         << text.left(80).toStdString();
     EXPECT_EQ(text.count("\r\n"), 1 + 13); // 0, 10 ... 120
     const QString folder = QFileInfo(out).absolutePath();
-    EXPECT_EQ(main->Settings.value("Last export path"), "<" + folder + "> 2 2");
+    EXPECT_EQ(main->settings().value("Last export path"), "<" + folder + "> 2 2");
 
     // Next time: the folder and both items come back; cancelling the options writes nothing.
     QFile::remove(out);
@@ -82,7 +82,7 @@ TEST_F(PrintExport, ExportWritesTheTableAndPreselectsTheLastChoiceNextTime) {
     EXPECT_EQ(folders, QStringList({QString(), folder}));
     EXPECT_EQ(preset, (std::vector<std::pair<int, int>>{{0, 0}, {2, 2}}));
     EXPECT_FALSE(QFile::exists(out));
-    EXPECT_EQ(main->Settings.value("Last export path"), "<" + folder + "> 2 2");
+    EXPECT_EQ(main->settings().value("Last export path"), "<" + folder + "> 2 2");
 }
 
 TEST_F(PrintExport, ExportWithoutAWorkingFileSaysSo) {
@@ -90,9 +90,9 @@ TEST_F(PrintExport, ExportWithoutAWorkingFileSaysSo) {
     ASSERT_TRUE(graph);
     ASSERT_TRUE(QFile::remove(graph->WorkingFile()));
     const QString out = plots.filePath("bank.txt");
-    main->PrintExport->setExportFileChooser([&](const QString&) { return out; });
-    main->PrintExport->setExportOptionsChooser([](TExportProperties&) { return true; });
-    main->PrintExport->TextFile1Click();
+    main->printExport()->setExportFileChooser([&](const QString&) { return out; });
+    main->printExport()->setExportOptionsChooser([](TExportProperties&) { return true; });
+    main->printExport()->TextFile1Click();
     EXPECT_EQ(boxes.texts(), QStringList{"Error exporting file (no temporary file available)!"});
     EXPECT_FALSE(QFile::exists(out));
 }
@@ -102,19 +102,18 @@ TEST_F(PrintExport, PrintOffersTheSelectionAndPrintsAPdfPage) {
     ASSERT_TRUE(graph);
     const QString pdf = plots.filePath("page.pdf");
     std::vector<bool> offered;
-    main->PrintExport->setPrintChooser(
+    main->printExport()->setPrintChooser(
         [&](QPrinter& printer, bool selectionOffered, bool& selection) {
             offered.push_back(selectionOffered);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return selection; // prints only when the selection is chosen first
         });
-    main->PrintExport->Print1Click();
+    main->printExport()->Print1Click();
     EXPECT_FALSE(QFile::exists(pdf));
-    graph->SetSelectionStart(30);
-    graph->SetSelectionEnd(90);
-    main->Printing.FixedLandscapePrinting = true;
-    main->PrintExport->Print1Click();
+    graph->setSelection(30, 90);
+    main->printing().FixedLandscapePrinting = true;
+    main->printExport()->Print1Click();
     EXPECT_EQ(offered, (std::vector<bool>{false, true}));
     const QByteArray bytes = readFile(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));

@@ -43,13 +43,14 @@ TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
         auto main = start();
         ASSERT_TRUE(main->MDIExist(1));
         ASSERT_TRUE(main->MDIExist(6));
-        EXPECT_EQ(main->Readings->find(ReadingKind::Voltage)->position(), QPoint(30, 40));
-        EXPECT_EQ(main->WindowList, QStringList({"Voltage reading=1", "Temperature reading=6"}));
-        EXPECT_EQ(main->RecentFiles, QStringList({"/data/a b.zpf", "/data/Пробег №1.zpf"}));
+        EXPECT_EQ(main->readings()->find(ReadingKind::Voltage)->position(), QPoint(30, 40));
+        EXPECT_EQ(main->windows()->windowList(),
+                  QStringList({"Voltage reading=1", "Temperature reading=6"}));
+        EXPECT_EQ(main->recentFiles(), QStringList({"/data/a b.zpf", "/data/Пробег №1.zpf"}));
 
-        main->Readings->find(ReadingKind::Temperature)->moveTo(QPoint(320, 200));
+        main->readings()->find(ReadingKind::Temperature)->moveTo(QPoint(320, 200));
         main->openReading(ReadingKind::StateOfCharge)->moveTo(QPoint(600, 10));
-        main->Readings->find(ReadingKind::Voltage)->subWindow()->close();
+        main->readings()->find(ReadingKind::Voltage)->subWindow()->close();
         main->close();
     }
     const QStringList lines = iniLines();
@@ -66,8 +67,8 @@ TEST_F(Startup, ReadingsOpenAtExitComeBackInPlaceAndUnknownLinesSurvive) {
     EXPECT_FALSE(again->MDIExist(1));
     ASSERT_TRUE(again->MDIExist(4));
     ASSERT_TRUE(again->MDIExist(6));
-    EXPECT_EQ(again->Readings->find(ReadingKind::StateOfCharge)->position(), QPoint(600, 10));
-    EXPECT_EQ(again->Readings->find(ReadingKind::Temperature)->position(), QPoint(320, 200));
+    EXPECT_EQ(again->readings()->find(ReadingKind::StateOfCharge)->position(), QPoint(600, 10));
+    EXPECT_EQ(again->readings()->find(ReadingKind::Temperature)->position(), QPoint(320, 200));
 }
 
 TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
@@ -77,16 +78,16 @@ TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
     auto main = create();
     ASSERT_TRUE(created);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('\n').toStdString();
-    EXPECT_FALSE(main->ZEP60->LinkOpen) << "no port chosen yet";
+    EXPECT_FALSE(main->monitor()->LinkOpen) << "no port chosen yet";
     // The delivered bounds, at most as large as the screen (the test's is 800 pixels wide).
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(QRect(main->pos(), main->size()),
               QRect(209, 259, std::min(870, available.width()), std::min(620, available.height())));
-    EXPECT_TRUE(main->Options.AutoPowerOn);
-    EXPECT_GE(main->Printing.PrintAreaBorder, 1);
-    EXPECT_LE(main->Printing.PrintAreaBorder, 40);
-    EXPECT_EQ(main->Settings.value("Communication port"), "0");
-    EXPECT_EQ(main->Settings.value("COM1 device"), "/dev/ttyUSB0");
+    EXPECT_TRUE(main->options().AutoPowerOn);
+    EXPECT_GE(main->printing().PrintAreaBorder, 1);
+    EXPECT_LE(main->printing().PrintAreaBorder, 40);
+    EXPECT_EQ(main->settings().value("Communication port"), "0");
+    EXPECT_EQ(main->settings().value("COM1 device"), "/dev/ttyUSB0");
 }
 
 TEST_F(Startup, EntriesThatDoNotReadAreSkippedAndTheOthersOpen) {
@@ -95,7 +96,7 @@ TEST_F(Startup, EntriesThatDoNotReadAreSkippedAndTheOthersOpen) {
     auto main = start();
     EXPECT_FALSE(main->MDIExist(2));
     ASSERT_TRUE(main->MDIExist(3));
-    EXPECT_EQ(main->Readings->find(ReadingKind::Amphour)->position(), QPoint(50, 60));
+    EXPECT_EQ(main->readings()->find(ReadingKind::Amphour)->position(), QPoint(50, 60));
     EXPECT_FALSE(main->MDIExist(5)) << "entry 3 is missing, so entry 4 is not read";
 }
 
@@ -125,11 +126,11 @@ TEST_F(Startup, AConfigurationThatDoesNotReadKeepsWhatWasReadBeforeTheFault) {
         auto main = create();
         ASSERT_TRUE(created) << "the program runs on";
         EXPECT_EQ(boxes.texts(), QStringList({readError}));
-        EXPECT_EQ(main->ZEP60->LinkOpen, c.linkOpened);
+        EXPECT_EQ(main->monitor()->LinkOpen, c.linkOpened);
         EXPECT_EQ(main->pos(), c.positionApplied ? QPoint(100, 120) : QPoint(209, 259));
         EXPECT_EQ(main->size(), c.positionApplied ? QSize(800, 600) : QSize(870, 620));
-        EXPECT_EQ(main->Options.AutoPowerOn, c.optionsApplied);
-        EXPECT_EQ(main->Printing.PrintAreaBorder, 0);
+        EXPECT_EQ(main->options().AutoPowerOn, c.optionsApplied);
+        EXPECT_EQ(main->printing().PrintAreaBorder, 0);
     }
 }
 
@@ -167,7 +168,8 @@ TEST_F(Startup, AnUnreadableKeyCostsNoOtherLineAtExit) {
             auto main = create();
             ASSERT_TRUE(created);
             EXPECT_EQ(boxes.texts(), QStringList({readError}));
-            EXPECT_EQ(main->Printing.PrintAreaBorder, 0) << "the keys after the fault stay unread";
+            EXPECT_EQ(main->printing().PrintAreaBorder, 0)
+                << "the keys after the fault stay unread";
             main->close();
         }
         EXPECT_EQ(iniLines().mid(0, lines.size()), lines);
@@ -177,7 +179,7 @@ TEST_F(Startup, AnUnreadableKeyCostsNoOtherLineAtExit) {
     writeIni(replaced(stored, "System speed", "abc"));
     {
         auto main = create();
-        main->Printing.PrintAreaBorder = 12;
+        main->printing().PrintAreaBorder = 12;
         main->close();
     }
     EXPECT_EQ(iniLines().mid(0, stored.size()),
@@ -197,12 +199,12 @@ TEST_F(Startup, EveryOptionSurvivesARestartUnderItsOwnKey) {
                                 "Print area border=10",
                                 "COM1 device=/dev/zeplink-test-none"};
     const auto options = [](const TMain& m) {
-        return QStringList{QString::number(m.Options.SystemSpeed),
-                           QString::number(m.Options.AutoPowerOn),
-                           QString::number(m.Printing.PrintHeader),
-                           QString::number(m.Printing.PrintLegend),
-                           QString::number(m.Printing.FixedLandscapePrinting),
-                           QString::number(m.Printing.PrintAreaBorder)};
+        return QStringList{QString::number(m.options().SystemSpeed),
+                           QString::number(m.options().AutoPowerOn),
+                           QString::number(m.printing().PrintHeader),
+                           QString::number(m.printing().PrintLegend),
+                           QString::number(m.printing().FixedLandscapePrinting),
+                           QString::number(m.printing().PrintAreaBorder)};
     };
     const struct {
         const char* key;
@@ -210,13 +212,13 @@ TEST_F(Startup, EveryOptionSurvivesARestartUnderItsOwnKey) {
         int index; // in the list above
         std::function<void(TMain&)> set;
     } cases[] = {
-        {"System speed", "7", 0, [](TMain& m) { m.Options.SystemSpeed = 7; }},
-        {"Auto power on", "1", 1, [](TMain& m) { m.Options.AutoPowerOn = true; }},
-        {"Print header", "1", 2, [](TMain& m) { m.Printing.PrintHeader = true; }},
-        {"Print legend", "1", 3, [](TMain& m) { m.Printing.PrintLegend = true; }},
+        {"System speed", "7", 0, [](TMain& m) { m.options().SystemSpeed = 7; }},
+        {"Auto power on", "1", 1, [](TMain& m) { m.options().AutoPowerOn = true; }},
+        {"Print header", "1", 2, [](TMain& m) { m.printing().PrintHeader = true; }},
+        {"Print legend", "1", 3, [](TMain& m) { m.printing().PrintLegend = true; }},
         {"Fixed landscape printing", "1", 4,
-         [](TMain& m) { m.Printing.FixedLandscapePrinting = true; }},
-        {"Print area border", "37", 5, [](TMain& m) { m.Printing.PrintAreaBorder = 37; }},
+         [](TMain& m) { m.printing().FixedLandscapePrinting = true; }},
+        {"Print area border", "37", 5, [](TMain& m) { m.printing().PrintAreaBorder = 37; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -241,11 +243,11 @@ TEST_F(Startup, AChildWindowOutsideTheFrameStaysReachableByScrolling) {
              QStringList{"Opened reading 0=1 1200 40"});
     auto main = start();
     ASSERT_TRUE(main->MDIExist(1));
-    QMdiSubWindow* sub = main->Readings->find(ReadingKind::Voltage)->subWindow();
-    QScrollBar* bar = main->MdiArea->horizontalScrollBar();
+    QMdiSubWindow* sub = main->readings()->find(ReadingKind::Voltage)->subWindow();
+    QScrollBar* bar = main->mdiArea()->horizontalScrollBar();
     ASSERT_TRUE(waitFor([&] { return bar->isVisible() && bar->maximum() > 0; }, 2000));
     bar->setValue(bar->maximum());
-    const QRect visible = main->MdiArea->viewport()->rect();
+    const QRect visible = main->mdiArea()->viewport()->rect();
     EXPECT_TRUE(visible.contains(sub->geometry().topLeft()) &&
                 visible.right() >= sub->geometry().right())
         << "the window can be scrolled into view";
@@ -336,16 +338,16 @@ TEST_F(Startup, NoPortChosenAsksBeforeAnyWindowOpensAndKeepsTheAnswer) {
     bool asked = false;
     QTimer::singleShot(0, main.get(), [&] {
         asked = true;
-        EXPECT_TRUE(main->CommunicationSetup->isVisible());
-        EXPECT_TRUE(main->WindowList.isEmpty()) << "no window is open yet";
-        main->CommunicationSetup->portButton(3)->setChecked(true);
-        main->CommunicationSetup->accept();
+        EXPECT_TRUE(main->communicationSetup()->isVisible());
+        EXPECT_TRUE(main->windows()->windowList().isEmpty()) << "no window is open yet";
+        main->communicationSetup()->portButton(3)->setChecked(true);
+        main->communicationSetup()->accept();
     });
     main->show();
     main->FormShow();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(main->ZEP60->LinkOpen);
-    EXPECT_EQ(main->ZEP60->Port(), spCOM3);
+    EXPECT_TRUE(main->monitor()->LinkOpen);
+    EXPECT_EQ(main->monitor()->Port(), spCOM3);
     EXPECT_TRUE(main->MDIExist(1));
     main->close();
     EXPECT_TRUE(iniLines().contains("Communication port=3"));
@@ -362,10 +364,10 @@ TEST_F(Startup, PathsGainASeparatorAtStartAndLoseItAtExit) {
     writeIni(baseIni());
     {
         auto main = start();
-        EXPECT_EQ(main->Paths.ApplicationPath, "/opt/ZEPLink/");
-        EXPECT_EQ(main->Paths.GraphPath, "/home/u/Plots/");
+        EXPECT_EQ(main->paths().ApplicationPath, "/opt/ZEPLink/");
+        EXPECT_EQ(main->paths().GraphPath, "/home/u/Plots/");
         // A missing value would be the root folder: it is taken as never installed.
-        EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
+        EXPECT_EQ(main->paths().TemporaryPath, store.filePath("cache") + "/ZEPLink/");
         main->close();
     }
     Registry reg(RegistryRoot::LocalMachine);
@@ -382,19 +384,19 @@ TEST_F(Startup, PathsGainASeparatorAtStartAndLoseItAtExit) {
         writer.writeString("Temporary", "");
     }
     auto main = create();
-    EXPECT_EQ(main->Paths.ApplicationPath, folder.path() + '/');
-    EXPECT_EQ(main->Paths.GraphPath, "/home/u/Plots/");
-    EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
+    EXPECT_EQ(main->paths().ApplicationPath, folder.path() + '/');
+    EXPECT_EQ(main->paths().GraphPath, "/home/u/Plots/");
+    EXPECT_EQ(main->paths().TemporaryPath, store.filePath("cache") + "/ZEPLink/");
 }
 
 TEST_F(Startup, NeverInstalledTheProgramUsesItsOwnFolderAndAPrivateTemporaryFolder) {
     writeIni(baseIni());
     {
         auto main = start();
-        EXPECT_EQ(main->Paths.ApplicationPath, folder.path() + '/');
-        EXPECT_EQ(main->Paths.GraphPath, QDir::homePath() + '/');
-        EXPECT_EQ(main->Paths.TemporaryPath, store.filePath("cache") + "/ZEPLink/");
-        EXPECT_TRUE(QDir(main->Paths.TemporaryPath).exists());
+        EXPECT_EQ(main->paths().ApplicationPath, folder.path() + '/');
+        EXPECT_EQ(main->paths().GraphPath, QDir::homePath() + '/');
+        EXPECT_EQ(main->paths().TemporaryPath, store.filePath("cache") + "/ZEPLink/");
+        EXPECT_TRUE(QDir(main->paths().TemporaryPath).exists());
         main->close();
     }
     Registry reg(RegistryRoot::LocalMachine);
@@ -454,7 +456,7 @@ TEST_F(Startup, FatalChecksEndTheStartWithTheirMessageAndWriteNothing) {
             EXPECT_FALSE(created);
             ASSERT_GE(boxes.texts().size(), c.messages.size());
             EXPECT_EQ(boxes.texts().mid(0, c.messages.size()), c.messages);
-            EXPECT_EQ(main->TickTimerId, 0) << "the update cycle never starts";
+            EXPECT_EQ(main->tickTimerId(), 0) << "the update cycle never starts";
         }
         EXPECT_EQ(iniLines(), before);
         Registry reg(RegistryRoot::LocalMachine);

@@ -22,22 +22,22 @@ class UpdateCycle : public StartedMainFixture {
 protected:
     void SetUp() override {
         StartedMainFixture::SetUp();
-        ASSERT_TRUE(main->ZEP60->LinkOpen);
+        ASSERT_TRUE(main->monitor()->LinkOpen);
         // The tests drive the cycle by hand.
-        main->killTimer(main->TickTimerId);
+        main->killTimer(main->tickTimerId());
     }
-    QString panel(int i) const { return main->StatusPanels[i]->text(); }
+    QString panel(int i) const { return main->statusPanel(i)->text(); }
 };
 
 TEST_F(UpdateCycle, BlinkPhasesFollowTheTickCountUnlessTheSystemIsSlowed) {
     for (uint16_t speed : {0, 5}) {
         SCOPED_TRACE(speed);
-        main->Options.SystemSpeed = speed;
-        main->TickCounter = 0;
+        main->options().SystemSpeed = speed;
+        main->tickCounter() = 0;
         QString phases;
         for (int tick = 1; tick <= 26; ++tick) {
             main->Tick();
-            phases += main->BlinkOn ? 'L' : '.';
+            phases += main->blinkOn() ? 'L' : '.';
         }
         EXPECT_EQ(phases, speed == 0 ? "LLLLLLLLLLLL............LL" : QString(26, 'L'));
     }
@@ -51,8 +51,8 @@ TEST_F(UpdateCycle, EachRiseOfThePresenceAsksOnceForTheFirmwareAndTheStatusBarFo
 
     port->clearWritten();
     port->inject(frame(0x60, QByteArray("\x00\x09\x52", 3))); // 12.34 V
-    ASSERT_TRUE(waitFor([&] { return main->ZEP60->MonitorPresent; }));
-    EXPECT_EQ(main->ZEP60->Voltage, 1234);
+    ASSERT_TRUE(waitFor([&] { return main->monitor()->MonitorPresent; }));
+    EXPECT_EQ(main->monitor()->Voltage, 1234);
     for (int i = 0; i < 5; ++i)
         main->Tick();
     EXPECT_EQ(panel(0), "Active");
@@ -60,18 +60,18 @@ TEST_F(UpdateCycle, EachRiseOfThePresenceAsksOnceForTheFirmwareAndTheStatusBarFo
 
     // The monitor answers 2.03; the component then asks for the settings record itself.
     port->inject(frame(0x7F, QByteArray("\x01\x4B", 2)));
-    ASSERT_TRUE(waitFor([&] { return main->ZEP60->FirmwareVersion == 203; }));
+    ASSERT_TRUE(waitFor([&] { return main->monitor()->FirmwareVersion == 203; }));
     main->Tick();
     EXPECT_EQ(panel(1), "2.03");
 
     // Silence clears the presence; the next message is a new rise with a new request.
-    main->ZEP60->MonitorPresent = false;
+    main->monitor()->MonitorPresent = false;
     main->Tick();
     EXPECT_EQ(panel(0), "Lost");
     EXPECT_EQ(panel(1), "2.03") << "the last firmware version stays";
     port->clearWritten();
     port->inject(frame(0x60, QByteArray("\x00\x09\x52", 3)));
-    ASSERT_TRUE(waitFor([&] { return main->ZEP60->MonitorPresent; }));
+    ASSERT_TRUE(waitFor([&] { return main->monitor()->MonitorPresent; }));
     main->Tick();
     main->Tick();
     EXPECT_EQ(port->written(), firmwareRequest);
@@ -81,32 +81,32 @@ TEST_F(UpdateCycle, EveryOpenReadingIsPaintedAndALostScreenIsRestoredFirst) {
     for (ReadingKind kind : AllReadingKinds)
         ASSERT_NE(main->openReading(kind), nullptr);
     main->Tick();
-    for (TReading* reading : main->Readings->openReadings())
+    for (TReading* reading : main->readings()->openReadings())
         EXPECT_TRUE(reading->hasPicture()) << reading->Tag();
 
-    main->DirectDraw->PrimarySurface.markLost();
-    main->DirectDraw->BackBuffer.markLost();
-    const uint32_t before = main->TickCounter;
+    main->displaySurfaces()->PrimarySurface.markLost();
+    main->displaySurfaces()->BackBuffer.markLost();
+    const uint32_t before = main->tickCounter();
     main->Tick();
-    EXPECT_FALSE(main->DirectDraw->PrimarySurface.isLost());
-    EXPECT_FALSE(main->DirectDraw->BackBuffer.isLost());
-    EXPECT_EQ(main->TickCounter, before + 1);
+    EXPECT_FALSE(main->displaySurfaces()->PrimarySurface.isLost());
+    EXPECT_FALSE(main->displaySurfaces()->BackBuffer.isLost());
+    EXPECT_EQ(main->tickCounter(), before + 1);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(UpdateCycle, ASettingsRecordNobodyAskedForIsPassedOnOnlyWhileNoDialogWaitsForIt) {
     int arrived = 0;
     QObject::connect(main.get(), &TMain::functionDumpArrived, [&] { ++arrived; });
-    main->ZEP60->FunctionDumpReceived = true;
+    main->monitor()->FunctionDumpReceived = true;
     main->Tick();
     EXPECT_EQ(arrived, 1);
-    EXPECT_FALSE(main->ZEP60->FunctionDumpReceived);
+    EXPECT_FALSE(main->monitor()->FunctionDumpReceived);
 
-    main->RequestRetry.AwaitingSetup = true;
-    main->ZEP60->FunctionDumpReceived = true;
+    main->requestRetry().AwaitingSetup = true;
+    main->monitor()->FunctionDumpReceived = true;
     main->Tick();
     EXPECT_EQ(arrived, 1);
-    EXPECT_TRUE(main->ZEP60->FunctionDumpReceived);
+    EXPECT_TRUE(main->monitor()->FunctionDumpReceived);
 }
 
 TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOtherwise) {
@@ -120,11 +120,11 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
     main->ZEP60Setup1Click();
     EXPECT_EQ(port->written(), QByteArray("\x80\x00\x7F\x51\xFF", 5));
     int looks = 0;
-    QObject::connect(main->RetryTimer, &QTimer::timeout, [&] { ++looks; });
-    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 3000));
+    QObject::connect(main->retryTimer(), &QTimer::timeout, [&] { ++looks; });
+    ASSERT_TRUE(waitFor([&] { return !main->retryTimer()->isActive(); }, 3000));
     EXPECT_EQ(looks, 11);
     EXPECT_EQ(setup, 0);
-    EXPECT_TRUE(main->RequestRetry.AwaitingSetup) << "left set until the next such command";
+    EXPECT_TRUE(main->requestRetry().AwaitingSetup) << "left set until the next such command";
     EXPECT_TRUE(boxes.shown().empty());
 
     // The history record arrives while the timer looks; the history dialog it opens is
@@ -136,21 +136,21 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
     });
     closer.start(20);
     main->History1Click();
-    QTimer::singleShot(250, [&] { main->ZEP60->HistoryDumpReceived = true; });
+    QTimer::singleShot(250, [&] { main->monitor()->HistoryDumpReceived = true; });
     ASSERT_TRUE(waitFor([&] { return history == 1; }, 3000));
-    EXPECT_FALSE(main->RequestRetry.AwaitingHistory);
-    EXPECT_FALSE(main->ZEP60->HistoryDumpReceived);
-    ASSERT_TRUE(waitFor([&] { return !main->RetryTimer->isActive(); }, 1000));
-    EXPECT_EQ(main->RequestRetry.RetryCountdown, 0);
+    EXPECT_FALSE(main->requestRetry().AwaitingHistory);
+    EXPECT_FALSE(main->monitor()->HistoryDumpReceived);
+    ASSERT_TRUE(waitFor([&] { return !main->retryTimer()->isActive(); }, 1000));
+    EXPECT_EQ(main->requestRetry().RetryCountdown, 0);
     EXPECT_EQ(setup, 0);
 }
 
 TEST_F(UpdateCycle, WaitingKeepsTheCycleRunning) {
-    main->TickTimerId = main->startTimer(25);
-    const uint32_t before = main->TickCounter;
+    main->tickTimerId() = main->startTimer(25);
+    const uint32_t before = main->tickCounter();
     // While it waits, the 25 ms cycle goes on: the counter moves within the wait.
     WaitProcessingMessages(200);
-    EXPECT_GT(main->TickCounter, before);
+    EXPECT_GT(main->tickCounter(), before);
 }
 
 } // namespace

@@ -23,13 +23,13 @@ bool shootEnvironment(const QDir& out, const QString& programFolder) {
     QFile::setPermissions(folder.filePath("GraphSchemes.zep"),
                           QFile::ReadOwner | QFile::WriteOwner);
     TMain main(folder.path());
-    main.Paths.GraphPath = "/home/user/ZEP-Link/Graphs/";
-    main.Paths.TemporaryPath = "/var/tmp/ZEP-Link/";
-    main.Options = {0, true};
-    main.Printing = {true, true, false, 10};
-    main.RegistrySettings.SerialPorts = "COM1 COM3 ";
+    main.paths().GraphPath = "/home/user/ZEP-Link/Graphs/";
+    main.paths().TemporaryPath = "/var/tmp/ZEP-Link/";
+    main.options() = {0, true};
+    main.printing() = {true, true, false, 10};
+    main.registrySettings().SerialPorts = "COM1 COM3 ";
 
-    TEnvSetup dialog(main);
+    TEnvSetup dialog(main.context());
     bool ok = true;
     const struct {
         int page;
