@@ -124,6 +124,9 @@ TGraph* GraphSlots::OpenPlotFile(const QString& name, QString* failure) {
                            "Unable to open the plot file '" + path + "': " + error + '.');
         return nullptr;
     };
+    // Opening a pipe waits for a writer, for ever; a device or a folder is no plot either.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        return refuse("not a regular file");
     // The working copy is made, checked and loaded in one go. A damaged stream (times going
     // back, a late first record) would be drawn wrongly and cut down by the first edit: it is
     // refused, and no working file is left.

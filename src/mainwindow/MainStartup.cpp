@@ -300,7 +300,8 @@ void TMain::FormShow() {
 
     restoreOpenedWindows();
     // Files named on the command line open after the windows of the last run.
-    openPlotFiles(*Graphs, CommandLineFiles);
+    if (const QStringList failures = openPlotFiles(*Graphs, CommandLineFiles); !failures.isEmpty())
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, unopenedFilesText(failures));
     Recordings->offerRecovery();
 }
 

@@ -81,14 +81,24 @@ QStringList restoreOpenedGraphs(GraphSlots& graphs, const SettingsList& settings
     return failures;
 }
 
-QString unopenedWindowsText(const QStringList& failures) {
+namespace {
+QString failureListText(QString text, const QStringList& failures) {
     constexpr int Named = 20;
-    QString text = "These windows of the last session could not be opened again:\n";
     for (const QString& line : failures.mid(0, Named))
         text += "\n" + line;
     if (failures.size() > Named)
         text += QString("\n... and %1 more.").arg(failures.size() - Named);
     return text;
+}
+} // namespace
+
+QString unopenedWindowsText(const QStringList& failures) {
+    return failureListText("These windows of the last session could not be opened again:\n",
+                           failures);
+}
+
+QString unopenedFilesText(const QStringList& failures) {
+    return failureListText("These plot files could not be opened:\n", failures);
 }
 
 void saveOpenedGraphs(const GraphSlots& graphs, SettingsList& settings) {
@@ -98,7 +108,13 @@ void saveOpenedGraphs(const GraphSlots& graphs, SettingsList& settings) {
             settings.setValue(openedGraphKey(n++), formatOpenedGraph(openedGraphOf(*graph)));
 }
 
-void openPlotFiles(GraphSlots& graphs, const QStringList& files) {
-    for (const QString& file : files)
-        graphs.OpenPlotFile(ActualFileName(file));
+QStringList openPlotFiles(GraphSlots& graphs, const QStringList& files) {
+    QStringList failures;
+    for (const QString& file : files) {
+        const QString name = ActualFileName(file);
+        QString failure;
+        if (!graphs.OpenPlotFile(name, &failure) && !failure.isEmpty())
+            failures << QFileInfo(name).absoluteFilePath() + ": " + failure;
+    }
+    return failures;
 }

@@ -29,4 +29,8 @@ void saveOpenedGraphs(const GraphSlots& graphs, SettingsList& settings);
 QString unopenedWindowsText(const QStringList& failures);
 
 // Opens each file as it is named on disk; they do not join the recent files.
-void openPlotFiles(GraphSlots& graphs, const QStringList& files);
+// Opens the files in graph windows; returns "FILE: cause" for each that could not be opened
+// (shown together by the caller, in one message).
+QStringList openPlotFiles(GraphSlots& graphs, const QStringList& files);
+// The one message for files that could not be opened (the first twenty named).
+QString unopenedFilesText(const QStringList& failures);

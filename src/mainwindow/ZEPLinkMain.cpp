@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <utility>
 
 TMain::TMain(const QString& programFolder, const QStringList& files)
     : CommandLineFiles(files), locations(ProgramLocations::of(programFolder, thisProgramLayout())) {
@@ -175,11 +176,24 @@ void TMain::openHandedFiles(const QStringList& files) {
         CommandLineFiles << files;
         return;
     }
-    openPlotFiles(*Graphs, files);
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    // Files handed over while earlier ones are being opened (or while the message about them
+    // is shown, whose loop delivers the next hand-over) wait their turn: one batch, one
+    // message, never a box inside another box's loop.
+    HandedFiles << files;
+    if (openingHandedFiles)
+        return;
+    openingHandedFiles = true;
+    while (!HandedFiles.isEmpty()) {
+        const QStringList batch = std::exchange(HandedFiles, QStringList());
+        const QStringList failures = openPlotFiles(*Graphs, batch);
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        if (!failures.isEmpty())
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, unopenedFilesText(failures));
+    }
+    openingHandedFiles = false;
 }
 
 void TMain::removeFromWindowList(int tag) {

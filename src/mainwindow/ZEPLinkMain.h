@@ -188,6 +188,9 @@ private:
     PrintOptions Printing;
     QStringList RecentFiles;
     QStringList CommandLineFiles;
+    // Handed-over files waiting for the batch being opened (see openHandedFiles).
+    QStringList HandedFiles;
+    bool openingHandedFiles = false;
     std::unique_ptr<DisplaySurfaces> DirectDraw;
     uint32_t TickCounter = 0;
     bool BlinkOn = true;

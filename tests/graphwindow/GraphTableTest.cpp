@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <sys/stat.h>
 
 namespace {
 
@@ -272,6 +273,35 @@ TEST_F(GraphMain, FilesHandedOverOpenAfterTheStartAndWithoutJoiningTheRecentFile
     ASSERT_EQ(main->graphs()->openGraphs().size(), 1);
     EXPECT_EQ(main->graphs()->openGraphs()[0]->DocumentName(), path);
     EXPECT_TRUE(main->recentFiles().isEmpty());
+}
+
+// Files handed over while the message about earlier ones is shown (whose loop delivers the
+// next hand-over) wait for it: one message per batch, never a box inside another box's loop.
+// A pipe given as a plot is refused at once instead of waiting for a writer for ever.
+TEST_F(GraphMain, HandedOverFailuresMakeOneMessageABatchWithoutNesting) {
+    main = start();
+    const QString fifo = folder.filePath("pipe.zpf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList texts;
+    int depth = 0, deepest = 0;
+    const MessageBoxHandler previous =
+        setMessageBoxHandler([&](MsgIcon, MsgButtons, const QString& text) {
+            deepest = std::max(deepest, ++depth);
+            texts << text;
+            if (texts.size() == 1)
+                main->openHandedFiles({folder.filePath("later.zpf")}); // arrives meanwhile
+            --depth;
+            return MsgResult::Ok;
+        });
+    main->openHandedFiles({folder.filePath("missing.zpf"), fifo});
+    setMessageBoxHandler(previous);
+    EXPECT_EQ(deepest, 1);
+    ASSERT_EQ(texts.size(), 2) << texts.join("\n---\n").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("These plot files could not be opened:"));
+    EXPECT_TRUE(texts[0].contains(folder.filePath("missing.zpf") + ": "));
+    EXPECT_TRUE(texts[0].contains(fifo + ": not a regular file"));
+    EXPECT_TRUE(texts[1].contains(folder.filePath("later.zpf") + ": "));
+    EXPECT_TRUE(main->graphs()->openGraphs().isEmpty());
 }
 
 // A second copy started with a file hands it over; started without one it ends silently.

@@ -78,4 +78,15 @@ TEST(ZepctlPlotPrint, WritesLikeTheOtherWriters) {
 
     expectZepctlCases(
         {{{"plot", "print", dir.path(), "--pdf", pdf}, 3, dir.path() + ": not a regular file"}});
+
+    // A damaged plot prints its readable part (as the graph window shows it), with a warning.
+    ASSERT_TRUE(writePlot(plot, {rec(0, ChVoltage, 1250), rec(60, ChVoltage, 1260),
+                                 rec(30, ChVoltage, 1270), rec(90, ChVoltage, 1280)}));
+    QFile::remove(pdf);
+    r = zepctl({"plot", "print", plot, "--pdf", pdf});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("warning: " + plot + ": damaged plot, cannot be edited: record 3"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("the 2 records before it")) << r.err.toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
 }

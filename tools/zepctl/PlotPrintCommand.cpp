@@ -9,13 +9,16 @@
 #include "graph/GraphPrinting.h"
 #include "graph/GraphViewMath.h"
 #include "platform/SharedFolderLinks.h"
+#include "plot/PlotFileCopy.h"
 #include "plot/PlotOutputFile.h"
+#include "plot/PlotStreamCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,8 +139,24 @@ int plotPrint(const QStringList& args) {
     if (!probe.open(QIODevice::ReadOnly))
         return ioError(file + ": " + probe.errorString());
     probe.close();
+    // A damaged plot prints what the graph window shows of it: the records before the first
+    // bad one, with a warning that names it.
+    QString damage, readError;
+    const qint64 readable = readablePlotRecords(file, &damage, &readError);
+    if (readable < 0)
+        return ioError(readError.isEmpty() ? file + ": cannot be read" : readError);
+    QTemporaryDir scratch;
+    QString loadFrom = file;
+    if (!damage.isEmpty()) {
+        loadFrom = scratch.filePath("readable.zpf");
+        if (!scratch.isValid() ||
+            !copyPlotFilePart(file, loadFrom, readable * PlotRecord::Size, &readError))
+            return ioError(readError.isEmpty() ? file + ": cannot be read" : readError);
+        std::fprintf(stderr, "zepctl: warning: %s; the page shows the %lld records before it\n",
+                     qPrintable(damage), qlonglong(readable));
+    }
     GraphPlotData data;
-    if (!LoadGraphPlotData(file, data))
+    if (!LoadGraphPlotData(loadFrom, data))
         return ioError(file + ": cannot be read");
     if (start < 0) {
         start = 0;
