@@ -94,7 +94,7 @@ MainContext TMain::context() {
     c.options = &Options;
     c.printing = &Printing;
     c.registry = &RegistrySettings;
-    c.programFolder = folder;
+    c.programFolder = locations.programFolder;
     c.locations = &locations;
     c.showHelp = [this](int context) { showHelp(context); };
     return c;

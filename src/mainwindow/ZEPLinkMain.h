@@ -143,7 +143,7 @@ public:
     WindowCommands* windows() const { return Windows; }
 
     const ProgramLocations& programLocations() const { return locations; }
-    QString programFolder() const { return folder; }
+    QString programFolder() const { return locations.programFolder; }
     QAction* readingAction(ReadingKind kind) const;
     HelpWindow* helpWindow();
 

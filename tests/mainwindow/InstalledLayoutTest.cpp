@@ -110,7 +110,7 @@ TEST_F(InstalledLayout, ThePersonsFilesGoToTheXdgFoldersAndThePrefixStaysAsDeliv
     // The folders chosen in the last run come back.
     auto again = create();
     ASSERT_TRUE(created);
-    EXPECT_EQ(again->Paths.GraphPath, dir.filePath("plots/"));
+    EXPECT_EQ(again->paths().GraphPath, dir.filePath("plots/"));
 }
 
 } // namespace
