@@ -88,9 +88,12 @@ TGraph* GraphSlots::graphOfFile(const QString& path) const {
     const QString file = QFileInfo(path).canonicalFilePath();
     if (file.isEmpty())
         return nullptr;
-    for (TGraph* graph : openGraphs())
-        if (QFileInfo(graph->DocumentName()).canonicalFilePath() == file)
+    for (TGraph* graph : openGraphs()) {
+        const QFileInfo document(graph->DocumentName());
+        // A recording not yet saved ("Graph2") names no file, whatever the current folder has.
+        if (document.isAbsolute() && document.canonicalFilePath() == file)
             return graph;
+    }
     return nullptr;
 }
 

@@ -106,7 +106,7 @@ public:
     void AutoScale(int channel); // a drawn, ticked channel
     void AutoScaleAll();
 
-    // ---- editing (GraphEditing.cpp): do nothing while their button is disabled ----
+    // ---- editing (GraphEditing.cpp): do nothing while the document does not allow them ----
     void Cut();
     void Copy();
     void Paste();
@@ -190,6 +190,8 @@ private:
     GraphDocument* Doc = nullptr; // a child of the window
     bool closed = false;
 
+    // What is painted from; its selection, length and channels copy the document's as they
+    // change.
     GraphView View;
     GraphPlotData Data;
     TAppearanceScheme Scheme;

@@ -179,5 +179,13 @@ bool FileCommands::SaveAs(TGraph& graph) {
     const QString fileName = chooseSave(*ctx.graphPath);
     if (fileName.isEmpty())
         return false;
+    // Two windows on one file would each save over the other's edits.
+    if (TGraph* other = ctx.graphs->graphOfFile(fileName); other && other != &graph) {
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       "'" + QFileInfo(fileName).absoluteFilePath() +
+                           "' is open in another window. Close that window first, or choose "
+                           "another name.");
+        return false;
+    }
     return saved(graph.document().saveAs(fileName));
 }

@@ -13,6 +13,8 @@
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 
+#include <QFileInfo>
+
 void TMain::restoreOpenedWindows() {
     restoreOpenedReadings();
     // The windows that cannot come back are told at once, in one message.
@@ -58,13 +60,16 @@ void TMain::storeOpenedReadings() {
 }
 
 // "Opened last N" = <file name>: the recent files of the File menu, in their order, as many
-// as the menu keeps.
+// as the menu keeps. A name without its folder would open whatever file of that name the
+// current folder holds: it is left out.
 void TMain::restoreRecentFiles() {
     for (int n = 0; RecentFiles.size() < MaxRecentFiles; ++n) {
         const auto value = Settings.value(openedLastKey(n));
         if (!value)
             break;
-        RecentFiles << parseOpenedLast(*value);
+        const QString file = parseOpenedLast(*value);
+        if (QFileInfo(file).isAbsolute())
+            RecentFiles << file;
     }
 }
 

@@ -153,6 +153,17 @@ TEST_F(GraphCommands, OpeningAFileThatIsOpenBringsItsWindowForward) {
     EXPECT_TRUE(first->Modified()) << "its edits are still there";
     EXPECT_EQ(main->recentFiles().first(), path);
     EXPECT_TRUE(boxes.shown().empty());
+
+    // Nor does Save As make a second window of a file that is open: it says so, writes nothing.
+    const QByteArray otherBefore = readFile(other->DocumentName());
+    const QByteArray runBefore = readFile(path);
+    main->files()->setSaveChooser([path](const QString&) { return path; });
+    EXPECT_FALSE(main->files()->SaveAs(*other));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].contains("is open in another window"));
+    EXPECT_EQ(other->DocumentName(), folder.filePath("other.zpf"));
+    EXPECT_EQ(readFile(other->DocumentName()), otherBefore);
+    EXPECT_EQ(readFile(path), runBefore);
 }
 
 // A file named on the command line relative to the folder the program was started in is kept
@@ -187,7 +198,8 @@ TEST_F(GraphCommands, StoredWindowsThatCannotComeBackAreToldInOneMessage) {
         ini << QString("Opened graph %1=<%2/gone%1.zpf> 0 0 400 300 0 -1 -1")
                    .arg(n)
                    .arg(folder.path());
-    for (int n = 0; n < 3000; ++n)
+    ini << "Opened last 0=<last0.zpf>"; // no folder: left out
+    for (int n = 1; n < 3000; ++n)
         ini << QString("Opened last %1=<%2/last%1.zpf>").arg(n).arg(folder.path());
     main->close();
     main.reset();
@@ -203,6 +215,7 @@ TEST_F(GraphCommands, StoredWindowsThatCannotComeBackAreToldInOneMessage) {
     EXPECT_TRUE(text.contains("gone2.zpf")) << text.toStdString();
     EXPECT_TRUE(text.contains("more")) << text.toStdString();
     EXPECT_EQ(main->recentFiles().size(), 8);
+    EXPECT_EQ(main->recentFiles().first(), folder.filePath("last1.zpf"));
 
     // A name with a line break would split its line: the window is not kept.
     const QString odd = plotFile("odd\nname.zpf");
