@@ -10,6 +10,7 @@
 
 #include "link/CommonRoutines.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,19 @@ namespace {
 const QString Secret = "s3cret-Pa55word";
 
 // A running `zepctl monitor publish`.
+// Waits for a condition with a deadline, handling events meanwhile.
+bool eventually(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 class Publish {
 public:
     Publish(const QString& device, const QStringList& options,
@@ -243,7 +258,9 @@ TEST(MqttPublish, SurvivesBrokerRestartAndLeavesItsWill) {
             [](const QList<Received>& all) { return countOn(all, "homeassistant/") >= 9; }, 3000));
     }
     broker.kill();
-    QThread::msleep(300);
+    // The bridge tells the loss once it notices it; the broker comes back after that.
+    ASSERT_TRUE(eventually([&] { return publish.err().contains("connection lost"); }, 15000))
+        << qPrintable(publish.err());
     ASSERT_TRUE(broker.restart()) << qPrintable(broker.error);
     Subscriber again(broker);
     EXPECT_TRUE(again.waitForCount(state, 3, 8000)) << qPrintable(publish.err());
@@ -342,8 +359,15 @@ TEST(MqttPublisher, KeepsOnlyTheNewestStateWhileTheBrokerIsAway) {
     publisher.setRetained("q/availability", "online");
     for (int i = 1; i <= 5; ++i)
         publisher.publish("q/state", std::to_string(i));
-    // Three attempts (at once, 1 s and 3 s later); the next one comes 4 s after the third.
-    QThread::msleep(3300);
+    // The first attempt fails and is told; the retries after it (1 s, 3 s, 7 s later) are not
+    // told again, however many of them a loaded machine gets to before the broker is there.
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::lock_guard lock(noticeMutex);
+            return !notices.filter("cannot connect").isEmpty();
+        },
+        15000));
+    QThread::msleep(1500);
     EXPECT_EQ(publisher.counts().dropped, 4u);
 
     // A broker on exactly that port, and a subscriber, before that attempt.
