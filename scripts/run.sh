@@ -77,16 +77,10 @@ ini_set() {
 }
 
 # The configuration next to the program keeps everything the user set; only the monitor's
-# port is pointed at the simulator. On the first run the six readings open side by side.
+# port is pointed at the simulator. The delivered configuration opens the six readings side by
+# side on the first run; readings the user closed stay closed.
 ini_set "$ini" "Communication port" 1
 ini_set "$ini" "COM1 device" "$link"
-if ! grep -qi '^Opened reading 0=' "$ini"; then
-    ini_set "$ini" "Window position" "0 40 40 1004 536"
-    layout=("1 5 5" "2 300 5" "3 595 5" "4 890 5" "5 5 225" "6 220 225")
-    for n in "${!layout[@]}"; do
-        ini_set "$ini" "Opened reading $n" "${layout[$n]}"
-    done
-fi
 
 echo "ZEPLink runs on the simulated ZEP-60 (COM1 = $link); closing it stops the simulator." >&2
 # In the background so that a signal to this script alone still ends both programs.

@@ -82,12 +82,37 @@ TEST_F(Startup, TheDeliveredConfigurationReadsWholeAndAsksForThePort) {
     // The delivered bounds, at most as large as the screen (the test's is 800 pixels wide).
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(QRect(main->pos(), main->size()),
-              QRect(209, 259, std::min(870, available.width()), std::min(620, available.height())));
+              QRect(40, 40, std::min(1004, available.width()), std::min(536, available.height())));
+
     EXPECT_TRUE(main->options().AutoPowerOn);
     EXPECT_GE(main->printing().PrintAreaBorder, 1);
     EXPECT_LE(main->printing().PrintAreaBorder, 40);
     EXPECT_EQ(main->settings().value("Communication port"), "0");
     EXPECT_EQ(main->settings().value("COM1 device"), "/dev/ttyUSB0");
+}
+
+// A first start (after installing, or of the package) shows the six readings side by side
+// instead of an empty window; once the person closed them, they stay closed.
+TEST_F(Startup, AFirstStartShowsTheReadingsUntilThePersonClosesThem) {
+    // As delivered, with a port chosen (the question for one is another test's).
+    QFile delivered(QDir(sourceDir()).filePath("data/ZEPLink.ini"));
+    ASSERT_TRUE(delivered.open(QIODevice::ReadOnly | QIODevice::Text));
+    writeIni(replaced(QString::fromUtf8(delivered.readAll()).split('\n', Qt::SkipEmptyParts),
+                      "Communication port", "1"));
+    {
+        auto main = start();
+        EXPECT_EQ(main->windows()->windowList(),
+                  QStringList({"Voltage reading=1", "Current reading=2", "Amphour reading=3",
+                               "State-of-charge reading=4", "Time-to-go reading=5",
+                               "Temperature reading=6"}));
+        EXPECT_EQ(main->readings()->find(ReadingKind::Temperature)->position(), QPoint(220, 225));
+        for (ReadingKind kind : AllReadingKinds)
+            main->readings()->find(kind)->subWindow()->close();
+        main->close();
+    }
+    EXPECT_TRUE(iniLines().filter("Opened reading").isEmpty());
+    auto again = start();
+    EXPECT_TRUE(again->windows()->windowList().isEmpty());
 }
 
 TEST_F(Startup, EntriesThatDoNotReadAreSkippedAndTheOthersOpen) {
