@@ -47,7 +47,7 @@ InstanceChannel::~InstanceChannel() {
     notifier.reset();
     if (listener >= 0) {
         ::close(listener);
-        keepOnTerminatingSignals(path);
+        keepOnTerminatingSignals(signalSlot);
         ::unlink(QFile::encodeName(path).constData());
     }
 }
@@ -88,7 +88,8 @@ bool InstanceChannel::listen(Receiver receiver) {
         listener = -1;
         return false;
     }
-    removeOnTerminatingSignals(path);
+    signalSlot = removeOnTerminatingSignals(path);
+    installTerminatingSignalCleanup();
     receive = std::move(receiver);
     notifier = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { accept(); });

@@ -46,6 +46,7 @@ private:
 
     QString path;
     int listener = -1;
+    int signalSlot = -1; // the socket's entry among the files removed on a terminating signal
     std::unique_ptr<QSocketNotifier> notifier;
     std::vector<std::unique_ptr<Connection>> connections;
     Receiver receive;

@@ -10,7 +10,7 @@
 namespace {
 
 // Plain arrays: a signal handler may touch nothing else.
-constexpr int MaxPaths = 8;
+constexpr int MaxPaths = 16;
 struct PathSlot {
     char path[PATH_MAX];
     volatile sig_atomic_t used;
@@ -28,18 +28,27 @@ extern "C" void removeAndDie(int sig) {
 
 } // namespace
 
-void removeOnTerminatingSignals(const QString& path) {
+int removeOnTerminatingSignals(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.size() >= PATH_MAX)
-        return;
-    for (PathSlot& s : pathSlots) {
-        if (s.used)
+        return -1;
+    for (int i = 0; i < MaxPaths; ++i) {
+        if (pathSlots[i].used)
             continue;
-        std::memcpy(s.path, name.constData(), size_t(name.size()) + 1);
+        std::memcpy(pathSlots[i].path, name.constData(), size_t(name.size()) + 1);
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        s.used = 1;
-        break;
+        pathSlots[i].used = 1;
+        return i;
     }
+    return -1;
+}
+
+void keepOnTerminatingSignals(int slot) {
+    if (slot >= 0 && slot < MaxPaths)
+        pathSlots[slot].used = 0;
+}
+
+void installTerminatingSignalCleanup() {
     if (installed.exchange(true))
         return;
     struct sigaction action {};
@@ -49,11 +58,4 @@ void removeOnTerminatingSignals(const QString& path) {
         sigaddset(&action.sa_mask, sig);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(sig, &action, nullptr);
-}
-
-void keepOnTerminatingSignals(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    for (PathSlot& s : pathSlots)
-        if (s.used && name == s.path)
-            s.used = 0;
 }

@@ -39,11 +39,12 @@ SingleInstance::SingleInstance(const QString& name) {
     // Only a dead owner makes the lock stale, never its age: the program runs for days.
     lock->setStaleLockTime(0);
     first = lock->tryLock(0);
-    if (first)
-        removeOnTerminatingSignals(path);
+    if (first) {
+        signalSlot = removeOnTerminatingSignals(path);
+        installTerminatingSignalCleanup();
+    }
 }
 
 SingleInstance::~SingleInstance() {
-    if (lock && first)
-        keepOnTerminatingSignals(lock->fileName());
+    keepOnTerminatingSignals(signalSlot);
 }

@@ -29,4 +29,5 @@ public:
 private:
     std::unique_ptr<QLockFile> lock;
     bool first = false;
+    int signalSlot = -1; // the lock's entry among the files removed on a terminating signal
 };

@@ -1,12 +1,11 @@
 #include "plot/PlotOutputFile.h"
 
 #include "platform/SharedFolderLinks.h"
+#include "platform/SignalCleanup.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,52 +19,10 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The part files open in this process, for the signal handler: plain arrays, since a handler
-// may touch nothing else.
-constexpr int MaxPartFiles = 8;
-struct PartSlot {
-    char path[PATH_MAX];
-    volatile sig_atomic_t used;
-};
-PartSlot partSlots[MaxPartFiles];
-
-int registerPart(const QByteArray& path) {
-    if (path.size() >= PATH_MAX)
-        return -1;
-    for (int i = 0; i < MaxPartFiles; ++i) {
-        if (partSlots[i].used)
-            continue;
-        std::memcpy(partSlots[i].path, path.constData(), size_t(path.size()) + 1);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        partSlots[i].used = 1;
-        return i;
-    }
-    return -1;
-}
-
-void unregisterPart(int slot) {
-    if (slot >= 0)
-        partSlots[slot].used = 0;
-}
-
-extern "C" void removePartsAndDie(int sig) {
-    for (PartSlot& s : partSlots)
-        if (s.used)
-            ::unlink(s.path);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
 } // namespace
 
 void removePartFilesOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = removePartsAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&action.sa_mask, sig);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(sig, &action, nullptr);
+    installTerminatingSignalCleanup();
     // A write past the file-size limit then fails with EFBIG and takes the normal error path.
     ::signal(SIGXFSZ, SIG_IGN);
 }
@@ -108,7 +65,7 @@ bool PlotOutputFile::open() {
                              QString::number(QRandomGenerator::global()->generate(), 16);
         file.setFileName(name);
         if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            partSlot = registerPart(QFile::encodeName(name));
+            partSlot = removeOnTerminatingSignals(name);
             if (exists && !keepOwnerAndMode(old)) {
                 discard();
                 return false;
@@ -166,7 +123,7 @@ bool PlotOutputFile::commit(bool syncToDisk) {
         return false;
     }
     committed = true;
-    unregisterPart(partSlot);
+    keepOnTerminatingSignals(partSlot);
     partSlot = -1;
     return true;
 }
@@ -176,7 +133,7 @@ void PlotOutputFile::discard() {
         return;
     file.close();
     QFile::remove(file.fileName());
-    unregisterPart(partSlot);
+    keepOnTerminatingSignals(partSlot);
     partSlot = -1;
     file.setFileName(QString());
 }
