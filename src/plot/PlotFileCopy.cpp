@@ -7,8 +7,14 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
-bool copyPlotFile(const QString& from, const QString& to, QString* error, bool syncToDisk) {
+namespace {
+
+// Copies the first `limit` bytes of from (all of it when negative: then through the kernel
+// where it can) into to, written beside it and renamed into place.
+bool copyBytes(const QString& from, const QString& to, qint64 limit, QString* error,
+               bool syncToDisk) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -20,43 +26,18 @@ bool copyPlotFile(const QString& from, const QString& to, QString* error, bool s
     PlotOutputFile out(to);
     if (!out.open())
         return fail(out.errorString());
-    switch (kernelCopyFile(in.handle(), out.handle())) {
-    case KernelCopyResult::Done:
-        return out.commit(syncToDisk) || fail(out.errorString());
-    case KernelCopyResult::Failed:
-        return fail(to + ": " + qt_error_string(errno));
-    case KernelCopyResult::Unsupported:
-        break; // copied below through the program
+    if (limit < 0) {
+        switch (kernelCopyFile(in.handle(), out.handle())) {
+        case KernelCopyResult::Done:
+            return out.commit(syncToDisk) || fail(out.errorString());
+        case KernelCopyResult::Failed:
+            return fail(to + ": " + qt_error_string(errno));
+        case KernelCopyResult::Unsupported:
+            break; // copied below through the program
+        }
     }
     char buf[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n == 0)
-            break;
-        if (n < 0)
-            return fail(from + ": " + in.errorString());
-        if (!writeFully(out.device(), buf, n))
-            return fail(to + ": " + out.device().errorString());
-    }
-    if (!out.commit(syncToDisk))
-        return fail(out.errorString());
-    return true;
-}
-
-bool copyPlotFilePart(const QString& from, const QString& to, qint64 bytes, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(from + ": " + in.errorString());
-    PlotOutputFile out(to);
-    if (!out.open())
-        return fail(out.errorString());
-    char buf[1 << 16];
-    for (qint64 left = bytes; left > 0;) {
+    for (qint64 left = limit < 0 ? std::numeric_limits<qint64>::max() : limit; left > 0;) {
         const qint64 n = in.read(buf, std::min<qint64>(left, sizeof buf));
         if (n == 0)
             break;
@@ -66,7 +47,17 @@ bool copyPlotFilePart(const QString& from, const QString& to, qint64 bytes, QStr
             return fail(to + ": " + out.device().errorString());
         left -= n;
     }
-    if (!out.commit(false))
+    if (!out.commit(syncToDisk))
         return fail(out.errorString());
     return true;
+}
+
+} // namespace
+
+bool copyPlotFile(const QString& from, const QString& to, QString* error, bool syncToDisk) {
+    return copyBytes(from, to, -1, error, syncToDisk);
+}
+
+bool copyPlotFilePart(const QString& from, const QString& to, qint64 bytes, QString* error) {
+    return copyBytes(from, to, bytes, error, false);
 }
