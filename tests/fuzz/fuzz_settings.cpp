@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray before(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QByteArray& line : before.split('\n')) {
         const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
-        if (!bare.isEmpty() && !bare.toLower().startsWith("fuzzed key="))
+        // The file's byte order mark is not part of its first key.
+        const QByteArray key = bare.startsWith("\xEF\xBB\xBF") ? bare.mid(3) : bare;
+        if (!bare.isEmpty() && !key.toLower().startsWith("fuzzed key="))
             fuzzCheck(after.contains(bare));
     }
     return 0;
