@@ -108,6 +108,11 @@ TEnvSetup::TEnvSetup(MainContext context, QWidget* parent)
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Enter presses Ok whatever had the focus before: no other button of the dialog takes the
+    // default's place when it is focused (after Save As, Enter opened its box again).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != ok)
+            button->setAutoDefault(false);
 
     for (int i = 0; const auto item = GetItem(FScheme, i); ++i)
         ItemList->addItem(item->Name);

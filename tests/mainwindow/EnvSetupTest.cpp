@@ -12,8 +12,10 @@
 #include "platform/gui/ChooseDirectory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -172,6 +174,34 @@ TEST_F(EnvSetupTest, SaveAsRefusesDefaultAndStoresOtherNames) {
     EXPECT_EQ(stored("Mine").BackgroundColor, 0x0F0F0Fu);
     EXPECT_NE(stored(LastUsedForViewing).BackgroundColor, 0x0F0F0Fu) << "only Ok writes it";
     dialog->reject();
+}
+
+// After Save As (its box cancelled, the focus left on the button), Enter presses Ok instead of
+// opening the Save As box again.
+TEST_F(EnvSetupTest, EnterAfterSaveAsPressesOk) {
+    dialog->show();
+    dialog->activateWindow();
+    int saveBoxes = 0;
+    const auto closeSaveBox = [&] {
+        QTimer::singleShot(0, dialog, [&] {
+            for (QDialog* box : dialog->findChildren<QDialog*>())
+                if (box->isVisible()) {
+                    ++saveBoxes;
+                    box->reject();
+                }
+        });
+    };
+    closeSaveBox();
+    dialog->SaveAsButton->setFocus();
+    dialog->SaveAsButton->click();
+    EXPECT_EQ(saveBoxes, 1);
+    closeSaveBox(); // would close a second box, were one opened
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog->SaveAsButton, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saveBoxes, 1) << "Save As was not pressed again";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(EnvSetupTest, RemoveGuardsDefaultAndSelectsTheNewLastEntry) {
