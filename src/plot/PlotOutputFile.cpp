@@ -21,6 +21,17 @@ QString systemError(int code) {
 
 } // namespace
 
+OutputKind outputKind(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return OutputKind::File;
+    if (S_ISREG(st.st_mode))
+        return OutputKind::File;
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
+        return OutputKind::Stream;
+    return OutputKind::Other;
+}
+
 void removePartFilesOnSignals() {
     installTerminatingSignalCleanup();
     // A write past the file-size limit then fails with EFBIG and takes the normal error path.

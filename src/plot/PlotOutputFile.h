@@ -45,6 +45,12 @@ private:
     int partSlot = -1;
 };
 
+// What an output path names: nothing or a regular file (written beside and renamed into
+// place), a pipe or a character device (written straight into: /dev/stdout, a FIFO), or
+// something that must not be replaced.
+enum class OutputKind { File, Stream, Other };
+OutputKind outputKind(const QString& path);
+
 // For command-line programs: SIGINT, SIGTERM and SIGHUP remove the part files being written
 // before the program ends as the signal would end it; SIGXFSZ is ignored, so that a write past
 // the file-size limit fails and takes the normal error path, which removes them as well.

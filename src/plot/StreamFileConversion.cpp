@@ -1,6 +1,7 @@
 #include "plot/StreamFileConversion.h"
 
 #include "platform/SharedFolderLinks.h"
+#include "plot/PlotOutputFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -8,28 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// What an output path names: nothing or a regular file (written beside and renamed into
-// place), a pipe or a character device (written straight into: /dev/stdout, a FIFO), or
-// something that must not be replaced.
-enum class OutputKind { File, Stream, Other };
-
-OutputKind outputKind(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return OutputKind::File;
-    if (S_ISREG(st.st_mode))
-        return OutputKind::File;
-    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
-        return OutputKind::Stream;
-    return OutputKind::Other;
-}
-
-} // namespace
 
 void convertStreamFile(const QString& inFile, const QString& outFile,
                        const StreamConversion& convert) {

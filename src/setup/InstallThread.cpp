@@ -140,9 +140,7 @@ void TInstallThread::registerWhatWasMade() {
         write(path, "Application", state.ApplicationFolder);
         write(path, "Graph", state.GraphFolder);
         write(path, "Temporary", state.TemporaryFolder);
-        Registry entry = openOrCreate(RegistryRoot::LocalMachine, uninstallKey);
-        write(entry, "DisplayName", "ZEPLink");
-        write(entry, "UninstallString", state.ApplicationFolder + "/Uninstall");
+        writeUninstallValues();
     } catch (const InstallError&) {
     }
     writeInstallRecord(state.ApplicationFolder, record);
@@ -245,12 +243,15 @@ void TInstallThread::associateFileType() {
 }
 
 void TInstallThread::writeUninstallEntry() {
-    using namespace InstallRegistry;
     detail("Adding Add/Remove Programs entry");
-    Registry reg = openOrCreate(RegistryRoot::LocalMachine, uninstallKey);
+    writeUninstallValues();
+    DesktopShell::notifyAssociationsChanged();
+}
+
+void TInstallThread::writeUninstallValues() {
+    Registry reg = openOrCreate(RegistryRoot::LocalMachine, InstallRegistry::uninstallKey);
     write(reg, "DisplayName", "ZEPLink");
     write(reg, "UninstallString", state.ApplicationFolder + "/Uninstall");
-    DesktopShell::notifyAssociationsChanged();
 }
 
 } // namespace Installer

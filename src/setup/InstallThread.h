@@ -42,6 +42,7 @@ private:
     void writeRegistry();
     void associateFileType();
     void writeUninstallEntry();
+    void writeUninstallValues();
     void registerWhatWasMade();
     // Opens the key, creating it and the keys above it when missing; the keys it made go into
     // the record.

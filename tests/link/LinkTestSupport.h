@@ -2,6 +2,7 @@
 // Helpers for the monitor link tests: frames as bytes, and waiting on the main thread while
 // the reader hands events over.
 
+#include "TestSupport.h"
 #include "link/FrameAssembler.h"
 
 #include <QByteArray>
@@ -34,19 +35,6 @@ inline TKestrelLinkMessage monitorMessage(uint8_t code, std::initializer_list<ui
         m.Payload[i++] = b;
     m.Length = uint8_t(i);
     return m;
-}
-
-// Serves the main thread's events until the condition holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Serves events for a while (to show that something does not happen).

@@ -27,19 +27,6 @@ namespace {
 const QString Secret = "s3cret-Pa55word";
 
 // A running `zepctl monitor publish`.
-// Waits for a condition with a deadline, handling events meanwhile.
-bool eventually(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 class Publish {
 public:
     Publish(const QString& device, const QStringList& options,
@@ -259,7 +246,7 @@ TEST(MqttPublish, SurvivesBrokerRestartAndLeavesItsWill) {
     }
     broker.kill();
     // The bridge tells the loss once it notices it; the broker comes back after that.
-    ASSERT_TRUE(eventually([&] { return publish.err().contains("connection lost"); }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return publish.err().contains("connection lost"); }, 15000))
         << qPrintable(publish.err());
     ASSERT_TRUE(broker.restart()) << qPrintable(broker.error);
     Subscriber again(broker);
@@ -361,7 +348,7 @@ TEST(MqttPublisher, KeepsOnlyTheNewestStateWhileTheBrokerIsAway) {
         publisher.publish("q/state", std::to_string(i));
     // The first attempt fails and is told; the retries after it (1 s, 3 s, 7 s later) are not
     // told again, however many of them a loaded machine gets to before the broker is there.
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(waitUntil(
         [&] {
             std::lock_guard lock(noticeMutex);
             return !notices.filter("cannot connect").isEmpty();

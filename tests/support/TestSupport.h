@@ -3,9 +3,13 @@
 
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // The folder that holds the built program and its data files (ZEP60.ddb, GraphSchemes.zep...).
@@ -37,3 +41,16 @@ private:
     std::deque<MsgResult> answers;
     MessageBoxHandler previous;
 };
+
+// Serves the main thread's events until the condition holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}

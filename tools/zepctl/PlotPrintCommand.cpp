@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -170,9 +169,7 @@ int plotPrint(const QStringList& args) {
     // The page goes where the other writers put theirs: straight into a pipe or a device,
     // else beside the file and renamed over it (keeping its mode and owner, refusing one the
     // caller may not write or a link another user placed in a shared folder).
-    struct stat st {};
-    const bool special = ::stat(QFile::encodeName(pdf).constData(), &st) == 0 &&
-                         (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    const bool special = outputKind(pdf) == OutputKind::Stream;
     QFile stream;
     PlotOutputFile replaced(pdf);
     if (special) {
