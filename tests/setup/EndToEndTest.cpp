@@ -168,6 +168,8 @@ TEST_F(EndToEndTest, EnterThroughSetupAndUninstallLeavesThePersonsFilesAsTheyWer
     writeFile(home + "/.bashrc", "alias ll='ls -l'\n");
     writeFile(home + "/notes.txt", "battery bank\n");
     writeFile(home + "/Discharge.zpf", "a plot of the person's");
+    writeFile(root.filePath("elsewhere/target.txt"), "outside the home\n");
+    ASSERT_TRUE(QFile::link(root.filePath("elsewhere"), home + "/link out"));
     writeFile(home + "/build/bin/ZEPLink", "the program built here");
     writeFile(home + "/build/bin/ZEPLink.ini", "Communication port=1\n");
     QFile::setPermissions(home + "/build/bin/ZEPLink", QFile::ReadOwner | QFile::ExeOwner);
