@@ -11,27 +11,19 @@ constexpr uint32_t DotIntervalMs = 150;
 const QString OkText = QStringLiteral("Ok!");
 const QString FailedText = QStringLiteral("Failed!");
 
-// Notes whether a settings record is decoded while it lives. The received flag alone does not
-// tell: the main window's update cycle clears it when it passes an unasked record on.
+// Notes whether a settings record is decoded while it lives.
 class SettingsArrival {
 public:
-    explicit SettingsArrival(TZEP60& monitor) : zep(monitor), previous(monitor.OnMessageReceive) {
-        zep.FunctionDumpReceived = false;
-        zep.OnMessageReceive = [this](TKestrelLink* sender, TKestrelLinkMessage message) {
-            if (previous)
-                previous(sender, message);
-            if (zep.FunctionDumpReceived)
-                arrived = true;
-        };
-    }
-    ~SettingsArrival() { zep.OnMessageReceive = previous; }
+    explicit SettingsArrival(TZEP60& monitor)
+        : connection(
+              QObject::connect(&monitor, &TZEP60::settingsReceived, [this] { arrived = true; })) {}
+    ~SettingsArrival() { QObject::disconnect(connection); }
     SettingsArrival(const SettingsArrival&) = delete;
     SettingsArrival& operator=(const SettingsArrival&) = delete;
     bool arrived = false;
 
 private:
-    TZEP60& zep;
-    TMessageReceiveEvent previous;
+    QMetaObject::Connection connection;
 };
 } // namespace
 

@@ -26,7 +26,7 @@ uint16_t temperatureFrom(int v) {
 
 MonitorDecoding decodeMonitorMessage(const MonitorState& previous,
                                      const TKestrelLinkMessage& message) {
-    MonitorDecoding result{previous, false, std::nullopt};
+    MonitorDecoding result{previous, MonitorAnswer::Other, false, std::nullopt};
     MonitorState& s = result.state;
     const uint8_t* d = message.Payload;
     switch (message.Code) {
@@ -42,30 +42,37 @@ MonitorDecoding decodeMonitorMessage(const MonitorState& previous,
     case 0x60:
         s.Voltage = uint16_t(threeGroups(d));
         s.VoltageReceived = true;
+        result.answer = MonitorAnswer::Voltage;
         break;
     case 0x61:
         s.Current = signedReading(threeGroups(d));
         s.CurrentReceived = true;
+        result.answer = MonitorAnswer::Current;
         break;
     case 0x62:
         s.Amphours = signedReading(threeGroups(d));
         s.AmphoursReceived = true;
+        result.answer = MonitorAnswer::Amphours;
         break;
     case 0x63:
         s.KiloWatthours = signedReading(threeGroups(d));
         s.KiloWatthoursReceived = true;
+        result.answer = MonitorAnswer::KiloWatthours;
         break;
     case 0x64:
         s.StateOfCharge = uint16_t(threeGroups(d));
         s.StateOfChargeReceived = true;
+        result.answer = MonitorAnswer::StateOfCharge;
         break;
     case 0x65:
         s.TimeToGo = uint16_t(threeGroups(d));
         s.TimeToGoReceived = true;
+        result.answer = MonitorAnswer::TimeToGo;
         break;
     case 0x66:
         s.Temperature = temperatureFrom(threeGroups(d));
         s.TemperatureReceived = true;
+        result.answer = MonitorAnswer::Temperature;
         break;
     case 0x67: {
         const int v = threeGroups(d);
@@ -77,25 +84,30 @@ MonitorDecoding decodeMonitorMessage(const MonitorState& previous,
         s.SuperLockActive = v & (1 << 8);
         s.StatusBit11 = v & (1 << 11);
         s.StatusReceived = true;
+        result.answer = MonitorAnswer::Status;
         result.update = true;
         break;
     }
     case 0x70:
         s.ParameterSelect = uint16_t(twoGroups(d));
         s.ParameterSelectReceived = true;
+        result.answer = MonitorAnswer::ParameterSelect;
         break;
     case 0x71:
         s.FunctionDump = decodeFunctionDump(d);
         s.FunctionDump.Unused = previous.FunctionDump.Unused; // byte 31 is never the monitor's
         s.FunctionDumpReceived = true;
+        result.answer = MonitorAnswer::Settings;
         break;
     case 0x72:
         s.HistoryDump = decodeHistoryDump(d);
         s.HistoryDumpReceived = true;
+        result.answer = MonitorAnswer::History;
         break;
     case 0x74:
         s.SuperLockCode = uint16_t(threeGroups(d));
         s.SuperLockCodeReceived = true;
+        result.answer = MonitorAnswer::SuperLockCode;
         break;
     case 0x78:
         s.VoltageScaler = uint16_t(threeGroups(d));
@@ -115,10 +127,12 @@ MonitorDecoding decodeMonitorMessage(const MonitorState& previous,
     case 0x7D:
         s.TemperatureFullScaler = uint16_t(threeGroups(d));
         s.CalibrationReceived = true;
+        result.answer = MonitorAnswer::Calibration;
         break;
     case 0x7F:
         s.FirmwareVersion = uint16_t(twoGroups(d));
         s.FirmwareVersionReceived = true;
+        result.answer = MonitorAnswer::FirmwareVersion;
         result.request = GetFunctionDumpCode;
         break;
     default:

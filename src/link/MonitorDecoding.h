@@ -1,7 +1,8 @@
 #pragma once
 // Decoding one monitor message: from the message and the state before it to the state after
-// it and what the message asks of the component (fire OnUpdate, send a request). Pure: no
-// port, no timer, so every message kind can be checked on its own.
+// it, what kind of answer it was and what it asks of the component (tell the listeners of a
+// status update, send a request). Pure: no port, no timer, so every message kind can be
+// checked on its own.
 
 #include "link/FrameAssembler.h"
 #include "link/MonitorState.h"
@@ -9,8 +10,29 @@
 #include <cstdint>
 #include <optional>
 
+// What a message was: one of the live readings, the status that closes each second's batch,
+// or the answer to one of the requests. Other: a code without meaning to the program.
+enum class MonitorAnswer {
+    Other,
+    Voltage,
+    Current,
+    Amphours,
+    KiloWatthours,
+    StateOfCharge,
+    TimeToGo,
+    Temperature,
+    Status,
+    ParameterSelect,
+    Settings,
+    History,
+    SuperLockCode,
+    Calibration,
+    FirmwareVersion,
+};
+
 struct MonitorDecoding {
     MonitorState state;
+    MonitorAnswer answer = MonitorAnswer::Other;
     // A status message: listeners are told once the flags are in state.
     bool update = false;
     // A command code to send without payload (the firmware answer asks for the settings).

@@ -14,14 +14,13 @@ TZEP60::TZEP60(QObject* owner) : TKestrelLink(owner) {
     setStopBits(1);
     AliveTimer = new QTimer(this);
     AliveTimer->setInterval(2000);
-    connect(AliveTimer, &QTimer::timeout, this, [this] { MonitorPresent = false; });
+    connect(AliveTimer, &QTimer::timeout, this, [this] { setPresent(false); });
     AliveTimer->start();
 }
 
 TZEP60::~TZEP60() {
     // Nothing may reach DecodeMessage once this part of the object is gone.
     OnMessageReceive = nullptr;
-    OnUpdate = nullptr;
     if (isPortOpen())
         closeQuietly();
 }
@@ -94,8 +93,16 @@ void TZEP60::ShowCloseError() {
 void TZEP60::hangUpOccurred() {
     LinkOpen = false;
     LinkLost = true;
-    MonitorPresent = false;
+    setPresent(false);
     TKestrelLink::hangUpOccurred();
+    emit hungUp();
+}
+
+void TZEP60::setPresent(bool present) {
+    if (MonitorPresent == present)
+        return;
+    MonitorPresent = present;
+    emit presenceChanged(present);
 }
 
 void TZEP60::sendCommand(uint8_t code, const uint8_t* payload, int length) {
@@ -215,8 +222,25 @@ void TZEP60::DecodeMessage(TKestrelLink* /*sender*/, const TKestrelLinkMessage& 
         emit superLockChanged(SuperLockActive);
     if (decoded.request)
         sendCommand(*decoded.request);
-    if (decoded.update && OnUpdate)
-        OnUpdate(this);
     AliveTimer->start();
-    MonitorPresent = true;
+    setPresent(true);
+    emit messageDecoded(decoded.answer);
+    switch (decoded.answer) {
+    case MonitorAnswer::Settings:
+        emit settingsReceived(FunctionDump);
+        break;
+    case MonitorAnswer::History:
+        emit historyReceived(HistoryDump);
+        break;
+    case MonitorAnswer::FirmwareVersion:
+        emit firmwareVersionReceived(FirmwareVersion);
+        break;
+    case MonitorAnswer::SuperLockCode:
+        emit superLockCodeReceived(SuperLockCode);
+        break;
+    default:
+        break;
+    }
+    if (decoded.update)
+        emit statusUpdated(values());
 }

@@ -1,17 +1,16 @@
 #pragma once
 // TZEP60, the battery-monitor component: a TKestrelLink that knows the monitor's message
 // codes. Each incoming message goes through decodeMonitorMessage into its public state
-// (MonitorState); the component tracks whether the monitor is present, fires OnUpdate after
-// each status message and sends what the decoding asks for.
+// (MonitorState); the component tracks whether the monitor is present, sends what the
+// decoding asks for and tells what happened through its signals, which any number of
+// clients (readings, a recording, dialogs, the command-line tool) follow at once.
 
 #include "link/KestrelLink.h"
+#include "link/MonitorDecoding.h"
 #include "link/MonitorState.h"
 
 #include <QTimer>
 #include <cstdint>
-#include <functional>
-
-using TNotifyEvent = std::function<void(QObject* sender)>;
 
 class TZEP60 : public TKestrelLink, public MonitorState {
     Q_OBJECT
@@ -21,7 +20,6 @@ public:
 
     const MonitorState& state() const { return *this; }
 
-    TNotifyEvent OnUpdate;
     bool LinkOpen = false;
     QTimer* AliveTimer = nullptr;
 
@@ -73,8 +71,21 @@ public:
     static QString closeErrorText(int portIndex);
 
 signals:
+    // Every decoded message, after the state took it in; Other for codes without meaning.
+    void messageDecoded(MonitorAnswer answer);
+    // The status message that ends each second's batch of readings: the values are complete.
+    void statusUpdated(const MonitorValues& values);
+    // The answers to the requests, each after the state took it in.
+    void settingsReceived(const TFunctionDump& settings);
+    void historyReceived(const THistoryDump& history);
+    void firmwareVersionReceived(uint16_t version);
+    void superLockCodeReceived(uint16_t code);
     // The monitor's status told that its super lock went on or off.
     void superLockChanged(bool active);
+    // MonitorPresent changed: a first message after silence, or 2 s without any.
+    void presenceChanged(bool present);
+    // The serial device went away (an adapter pulled out); the link is closed.
+    void hungUp();
 
 protected:
     void hangUpOccurred() override;
@@ -86,4 +97,5 @@ private:
     void ShowCloseError();
     void sendCommand(uint8_t code, const uint8_t* payload = nullptr, int length = 0);
     void sendValue(uint8_t code, uint16_t v);
+    void setPresent(bool present);
 };

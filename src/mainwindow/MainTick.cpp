@@ -1,7 +1,8 @@
-// The update cycle: every 25 ms the readings are painted from the monitor's current values,
-// the status bar follows the link, and a monitor that has just appeared is asked for its
-// firmware version. Also the wait for the monitor's answer before a setup or history dialog
-// opens, and the quiet reconnection after the serial device hung up.
+// The update cycle: every 25 ms the readings are painted from the monitor's current values and
+// the status bar follows the link. The monitor component's signals drive the rest: a monitor
+// that has just appeared is asked for its firmware version, an unasked settings record reloads
+// the setup dialog, and an answer ends the wait before a setup or history dialog opens. Also
+// the quiet reconnection after the serial device hung up.
 
 #include "graph/GraphSlots.h"
 #include "link/CommonRoutines.h"
@@ -39,15 +40,24 @@ void TMain::Tick() {
     }
 
     UpdateStatusBar();
+}
 
-    if (ZEP60->MonitorPresent && !LinkWasActive)
+void TMain::monitorPresenceChanged(bool present) {
+    if (present && !LinkWasActive)
         ZEP60->GetFirmwareVersion();
-    LinkWasActive = ZEP60->MonitorPresent;
+    LinkWasActive = present;
+}
 
-    if (ZEP60->FunctionDumpReceived && !RequestRetry.AwaitingSetup) {
+void TMain::settingsRecordArrived() {
+    if (RequestRetry.AwaitingSetup)
+        RequestRetry.SetupAnswered = true;
+    else
         emit functionDumpArrived();
-        ZEP60->FunctionDumpReceived = false;
-    }
+}
+
+void TMain::historyRecordArrived() {
+    if (RequestRetry.AwaitingHistory)
+        RequestRetry.HistoryAnswered = true;
 }
 
 void TMain::UpdateStatusBar() {
@@ -59,6 +69,7 @@ void TMain::UpdateStatusBar() {
 void TMain::RestoreSurfaces() {
     if (DirectDraw)
         DirectDraw->restoreSurfaces();
+    Readings->forgetPictures();
 }
 
 void TMain::ZEP60Setup1Click() {
@@ -77,15 +88,15 @@ void TMain::History1Click() {
 
 void TMain::RetryTimerTimer() {
     RetryTimer->stop();
-    if (RequestRetry.AwaitingSetup && ZEP60->FunctionDumpReceived) {
+    if (RequestRetry.AwaitingSetup && RequestRetry.SetupAnswered) {
         RequestRetry.AwaitingSetup = false;
-        ZEP60->FunctionDumpReceived = false;
+        RequestRetry.SetupAnswered = false;
         RequestRetry.RetryCountdown = 0;
         emit setupDialogRequested();
     }
-    if (RequestRetry.AwaitingHistory && ZEP60->HistoryDumpReceived) {
+    if (RequestRetry.AwaitingHistory && RequestRetry.HistoryAnswered) {
         RequestRetry.AwaitingHistory = false;
-        ZEP60->HistoryDumpReceived = false;
+        RequestRetry.HistoryAnswered = false;
         RequestRetry.RetryCountdown = 0;
         emit historyDialogRequested();
     }

@@ -7,11 +7,12 @@
 #include "platform/gui/HelpWindow.h"
 #include "recording/NewRecording.h"
 #include "recording/NewRecordingSetup.h"
-#include "recording/RecordingConversion.h"
 #include "recording/RecordingRecovery.h"
+#include "recording/RecordingSession.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 RecordingCommands::RecordingCommands(QMenu* fileMenu, Context context)
@@ -23,7 +24,7 @@ RecordingCommands::RecordingCommands(QMenu* fileMenu, Context context)
     connect(New1, &QAction::triggered, this, &RecordingCommands::New1Click);
 
     Recording = new TNewRecording(*ctx.monitor, capturePath(), ctx.owner);
-    Recording->setStoppedHandler([this](const QString& capture) { RecordingStopped(capture); });
+    Recording->setStoppedHandler([this](RecordingSession& session) { RecordingStopped(session); });
     Setup = new TNewRecordingSetup(*Recording, ctx.owner);
 }
 
@@ -32,35 +33,47 @@ QString RecordingCommands::capturePath() const {
 }
 
 void RecordingCommands::New1Click() {
+    if (!makeRoomForRecording())
+        return;
     if (Setup->exec() != QDialog::Accepted)
         return;
     if (!ctx.monitor->MonitorPresent) {
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, QStringLiteral("No ZEP60 found!"));
         return;
     }
+    // What is left at the capture's place was declined above or holds no whole record: the
+    // new recording replaces it. A link or anything else stays, and the recording says why.
+    const QFileInfo leftover(capturePath());
+    if (leftover.isFile() && !leftover.isSymLink())
+        QFile::remove(capturePath());
     Recording->exec();
 }
 
-TGraph* RecordingCommands::RecordingStopped(const QString& capture) {
+TGraph* RecordingCommands::openCapture(
+    const std::function<RecordingOutcome(const QString&,
+                                         const std::function<bool(const QString&)>&)>& convert) {
     const QString working = NewWorkingFileName(*ctx.temporaryPath);
     const QString name = ctx.graphs->NewDocumentName();
-    try {
-        convertRecordingFile(capture, working);
-    } catch (const DataFileError& e) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
-        return nullptr;
-    }
-    TGraph* graph = ctx.graphs->OpenGraphWindow(name, working);
-    if (!graph) {
-        // No window for it (all graph windows in use): the capture stays for the next start.
-        QFile::remove(working);
+    TGraph* graph = nullptr;
+    const RecordingOutcome outcome = convert(working, [&](const QString& plot) {
+        graph = ctx.graphs->OpenGraphWindow(name, plot);
+        return graph != nullptr;
+    });
+    if (outcome.kind == RecordingOutcome::Kind::KeptForRecovery)
+        // The conversion failed, or no window was free for it (all graph windows in use).
         showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                       QStringLiteral("The recording cannot be opened now; it is offered again "
-                                      "at the next start."));
-        return nullptr;
-    }
-    QFile::remove(capture);
+                       outcome.cause.isEmpty()
+                           ? QStringLiteral("The recording cannot be opened now; it is offered "
+                                            "again at the next start.")
+                           : outcome.cause);
+    else if (!outcome.cause.isEmpty())
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, outcome.cause);
     return graph;
+}
+
+TGraph* RecordingCommands::RecordingStopped(RecordingSession& session) {
+    return openCapture(
+        [&](const QString& working, const auto& take) { return session.finish(working, take); });
 }
 
 TGraph* RecordingCommands::offerRecovery() {
@@ -70,5 +83,18 @@ TGraph* RecordingCommands::offerRecovery() {
     if (showMessageBox(MsgIcon::Question, MsgButtons::YesNo, QString::fromLatin1(RecoverText)) !=
         MsgResult::Yes)
         return nullptr;
-    return RecordingStopped(capture);
+    return openCapture([&](const QString& working, const auto& take) {
+        return convertCapture(capture, working, take);
+    });
+}
+
+bool RecordingCommands::makeRoomForRecording() {
+    const QString capture = capturePath();
+    if (!unfinishedRecordingExists(capture) ||
+        showMessageBox(MsgIcon::Question, MsgButtons::YesNo, QString::fromLatin1(RecoverText)) !=
+            MsgResult::Yes)
+        return true;
+    return openCapture([&](const QString& working, const auto& take) {
+               return convertCapture(capture, working, take);
+           }) != nullptr;
 }

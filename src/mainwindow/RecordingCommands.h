@@ -1,10 +1,14 @@
 #pragma once
 // The File menu's New command: the New Recording setup dialog, then the recording dialog
 // while the monitor is there. A stopped recording is converted into a new graph window named
-// "Graph" + number; a recording the program did not end is offered again at the next start.
+// "Graph" + number; a recording the program did not end is offered again at the next start,
+// and at the next New before anything is recorded over it.
+
+#include "recording/RecordingOutcome.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class GraphSlots;
 class QAction;
@@ -14,6 +18,7 @@ class TGraph;
 class TNewRecording;
 class TNewRecordingSetup;
 class TZEP60;
+class RecordingSession;
 
 class RecordingCommands : public QObject {
     Q_OBJECT
@@ -29,11 +34,16 @@ public:
     RecordingCommands(QMenu* fileMenu, Context context);
 
     void New1Click();
-    // Converts the capture into a new working file and opens it in a new graph window; the
-    // capture is deleted once the window is open, and kept (with the reason shown) otherwise.
-    TGraph* RecordingStopped(const QString& capture);
+    // Converts the stopped session's capture into a new working file and opens it in a new
+    // graph window; the capture is deleted once the window is open, and kept (with the reason
+    // shown) otherwise.
+    TGraph* RecordingStopped(RecordingSession& session);
     // At start: a capture left by a recording that never ended is offered for recovery.
     TGraph* offerRecovery();
+    // Before a recording: a capture still waiting is offered as at start (Yes: opened; No: the
+    // person lets the new recording replace it). False when it could not be opened: nothing
+    // is recorded over it then.
+    bool makeRoomForRecording();
 
     QString capturePath() const;
     QAction* newAction() const { return New1; }
@@ -45,6 +55,10 @@ public:
         "Do you want to open what was recorded?";
 
 private:
+    // Converts a capture into a new graph window (the common end of Stop and recovery).
+    TGraph* openCapture(
+        const std::function<RecordingOutcome(const QString& working,
+                                             const std::function<bool(const QString&)>&)>& convert);
     Context ctx;
     QAction* New1 = nullptr;
     TNewRecordingSetup* Setup = nullptr;

@@ -46,7 +46,13 @@ TMain::TMain(const QString& programFolder, const QStringList& files)
     move(209, 259);
 
     ZEP60 = new TZEP60(this);
-    ZEP60->OnHangUp = [this](TKestrelLink*) { linkHungUp(); };
+    connect(ZEP60, &TZEP60::hungUp, this, &TMain::linkHungUp);
+    // The readings show each second's values once its status message closed the batch.
+    connect(ZEP60, &TZEP60::statusUpdated, this,
+            [this](const MonitorValues& values) { ReadingSource = values; });
+    connect(ZEP60, &TZEP60::presenceChanged, this, &TMain::monitorPresenceChanged);
+    connect(ZEP60, &TZEP60::settingsReceived, this, &TMain::settingsRecordArrived);
+    connect(ZEP60, &TZEP60::historyReceived, this, &TMain::historyRecordArrived);
     Readings = std::make_unique<ReadingWindows>(*this);
     Graphs = std::make_unique<GraphSlots>(*this);
 
@@ -215,18 +221,20 @@ void TMain::showHelp(int context) {
 }
 
 void TMain::About1Click() {
-    ZEP60->SuperLockCodeReceived = false;
+    std::optional<uint16_t> code;
+    const QMetaObject::Connection answer = connect(ZEP60, &TZEP60::superLockCodeReceived, this,
+                                                   [&code](uint16_t value) { code = value; });
     ZEP60->GetSuperLockPassword();
     WaitProcessingMessages(400);
+    disconnect(answer);
     About->setSystem(RegistrySettings.WindowsVersion, RegistrySettings.WindowsBuild);
-    About->setSuperLockCode(ZEP60->SuperLockCodeReceived ? std::optional(ZEP60->SuperLockCode)
-                                                         : std::nullopt);
+    About->setSuperLockCode(code);
     About->setProgramFolder(locations.dataFolder);
     About->exec();
 }
 
 ReadingValues TMain::readingValues() const {
-    return readingValuesOf(ZEP60->values(), ZEP60->FunctionDump);
+    return readingValuesOf(ReadingSource, ZEP60->FunctionDump);
 }
 
 void TMain::timerEvent(QTimerEvent* event) {

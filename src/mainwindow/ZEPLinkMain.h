@@ -78,6 +78,10 @@ public:
     void ZEP60Setup1Click();
     void History1Click();
     void RetryTimerTimer();
+    // The monitor component's signals, as the update cycle and the waits take them.
+    void monitorPresenceChanged(bool present);
+    void settingsRecordArrived();
+    void historyRecordArrived();
 
     // ---- child windows (by tag; the Window menu's commands are in WindowCommands) ----
     bool MDIExist(int tag) const;
@@ -195,6 +199,7 @@ private:
     uint32_t TickCounter = 0;
     bool BlinkOn = true;
     bool LinkWasActive = false;
+    MonitorValues ReadingSource; // the values of the last status update
     int TickTimerId = 0;
     MonitorRequestRetry RequestRetry;
     QTimer* RetryTimer = nullptr;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
 #ifdef ZEPLINK_SYSTEM_LAYOUT
     setThisProgramLayout(ProgramLayout::System);
 #endif
+    // A file-size limit fails a write with its cause shown instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Every argument after "--" is a file name, whatever it looks like: Qt sees only those
     // before it.
     int qtArgc = argc;

@@ -23,6 +23,8 @@ struct ReadingValues {
     quint16 UnderVoltage = 0;     // 0 = off
     quint8 OverVoltage = 0;       // 0 = off
     quint8 ManualTemperature = 0; // 51 = measured by a sensor
+
+    bool operator==(const ReadingValues&) const = default;
 };
 
 // The values as the monitor component holds them.

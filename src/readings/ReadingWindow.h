@@ -6,9 +6,11 @@
 
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingKind.h"
+#include "readings/ReadingValues.h"
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 class QMdiSubWindow;
 class ReadingHost;
@@ -24,6 +26,8 @@ struct ReadingState {
     quint16 BarColor = 0;       // LcdColor, kinds 1, 2, 3
     quint16 IndicatorColor = 0; // LcdColor, kind 1
     quint16 PreciseMode = 0;    // kind 6: 1 shows hundredths of a degree
+
+    bool operator==(const ReadingState&) const = default;
 };
 
 // Fixed facts of each kind.
@@ -86,6 +90,14 @@ private:
     QMdiSubWindow* frame = nullptr;
     QImage picture;
     bool pictured = false;
+    // What the picture was composed from: the same again gives the same pixels.
+    struct Shown {
+        ReadingState state;
+        ReadingValues values;
+        bool blinkOn;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown;
     bool listed = false;
     QString hint;
     bool hintActive = false;

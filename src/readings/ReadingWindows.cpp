@@ -97,6 +97,11 @@ void ReadingWindows::paint(ReadingKind kind) {
     const ReadingValues values = host.readingValues();
     if (kind == ReadingKind::StateOfCharge)
         window->setHintText(stateOfChargeHint(values.StateOfCharge));
+    // Nothing it shows has changed since the last picture: composing it again would give the
+    // same pixels, and copying them would only make the window system draw it once more.
+    const TReading::Shown frame{*window, values, host.blinkOn()};
+    if (window->pictured && window->shown == frame)
+        return;
     // The clipper is bound to the reading only while it is drawn, so it never outlives it.
     struct ClipperBinding {
         SurfaceClipper& clipper;
@@ -110,10 +115,16 @@ void ReadingWindows::paint(ReadingKind kind) {
         const QSize size = readingKindInfo(kind).clientSize;
         surfaces->PrimarySurface.blt({0, 0}, surfaces->BackBuffer, QRect(QPoint(0, 0), size));
         window->pictured = true;
+        window->shown = frame;
     } catch (const DisplayError& e) {
         if (e.code() != DisplayError::SurfaceLost)
             throw;
     }
+}
+
+void ReadingWindows::forgetPictures() {
+    for (TReading* window : openReadings())
+        window->shown.reset();
 }
 
 void ReadingWindows::paintAll() {

@@ -38,6 +38,9 @@ public:
     // copies it into the window. A lost surface ends the routine silently; other display
     // errors are thrown. Nothing happens when the kind is closed or there are no surfaces.
     void paint(ReadingKind kind);
+    // A reading whose values, settings and blink phase are those of its last picture keeps
+    // that picture. After the surfaces were restored every reading is composed again.
+    void forgetPictures();
     // The tick's step: paints every open reading, voltage to temperature.
     void paintAll();
     void PaintVoltageReading() { paint(ReadingKind::Voltage); }

@@ -25,8 +25,7 @@ void captionLabel(const QString& text, QWidget* parent, int y) {
 
 TNewRecording::TNewRecording(TZEP60& monitor, QString capturePath, QWidget* parent,
                              Recorder::FreeSpaceSource freeSpace)
-    : QDialog(parent), monitor(monitor), capture(std::move(capturePath)),
-      Rec(std::move(freeSpace)) {
+    : QDialog(parent), capture(std::move(capturePath)), Session(monitor, std::move(freeSpace)) {
     setWindowTitle(QStringLiteral("New Recording"));
     setFixedSize(265, 170);
     setModal(true);
@@ -52,16 +51,16 @@ TNewRecording::TNewRecording(TZEP60& monitor, QString capturePath, QWidget* pare
     CancelButton->setGeometry(142, 136, 75, 26);
     connect(StopButton, &QPushButton::clicked, this, &TNewRecording::StopButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TNewRecording::CancelButtonClick);
+    connect(&Session, &RecordingSession::stepped, this, &TNewRecording::UpdateStep);
+    connect(&Session, &RecordingSession::failed, this, &TNewRecording::writeFailed);
     showStatus(false, false);
     refreshLabels();
 }
 
-TNewRecording::~TNewRecording() {
-    detach();
-}
+TNewRecording::~TNewRecording() = default;
 
 void TNewRecording::setChoice(const RecordingChoice& choice) {
-    choice.applyTo(Rec);
+    Session.setChoice(choice);
 }
 
 void TNewRecording::showEvent(QShowEvent* event) {
@@ -80,48 +79,31 @@ bool TNewRecording::FormShow() {
     finished = false;
     blinkRed = true;
     try {
-        Rec.open(capture);
-        refreshLabels();
-        Rec.start(monitor.values());
+        Session.begin(capture, RecordingSession::Start::AtOnce);
     } catch (const DataFileError& e) {
-        Rec.discard();
         finished = true;
         showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
         return false;
     }
     showStatus(true, true);
     refreshLabels();
-    monitor.OnUpdate = [this](QObject*) { UpdateStep(); };
     return true;
 }
 
 void TNewRecording::UpdateStep() {
-    if (!Rec.isRecording())
-        return;
     blinkRed = !blinkRed;
     showStatus(true, blinkRed);
-    try {
-        Rec.updateStep(monitor.values());
-    } catch (const DataFileError& e) {
-        writeFailed(e);
-        return;
-    }
     refreshLabels();
 }
 
 void TNewRecording::StopButtonClick() {
     if (finished)
         return;
-    try {
-        Rec.stop(monitor.values());
-    } catch (const DataFileError& e) {
-        writeFailed(e);
-        return;
-    }
-    detach();
-    Rec.close();
+    const bool stopped = Session.stop();
     showStatus(false, false);
     refreshLabels();
+    if (!stopped)
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok, Session.cause());
     convertAndClose();
 }
 
@@ -129,8 +111,7 @@ void TNewRecording::CancelButtonClick() {
     if (finished)
         return;
     finished = true;
-    detach();
-    Rec.discard();
+    Session.cancel();
     showStatus(false, false);
     done(QDialog::Rejected);
 }
@@ -144,24 +125,19 @@ void TNewRecording::reject() {
 void TNewRecording::closeEvent(QCloseEvent* event) {
     if (!finished) {
         finished = true;
-        detach();
-        try {
-            Rec.stop(monitor.values());
-        } catch (const DataFileError& e) {
-            showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
-        }
-        Rec.close();
+        const RecordingOutcome outcome = Session.abandon();
         showStatus(false, false);
+        if (!outcome.cause.isEmpty())
+            showMessageBox(MsgIcon::Error, MsgButtons::Ok, outcome.cause);
     }
     event->accept();
     done(QDialog::Rejected);
 }
 
-void TNewRecording::writeFailed(const DataFileError& error) {
-    detach();
-    Rec.close();
+void TNewRecording::writeFailed(const QString& cause) {
     showStatus(false, false);
-    showMessageBox(MsgIcon::Error, MsgButtons::Ok, error.message());
+    refreshLabels();
+    showMessageBox(MsgIcon::Error, MsgButtons::Ok, cause);
     convertAndClose();
 }
 
@@ -169,11 +145,7 @@ void TNewRecording::convertAndClose() {
     finished = true;
     done(QDialog::Accepted);
     if (onStopped)
-        onStopped(capture);
-}
-
-void TNewRecording::detach() {
-    monitor.OnUpdate = nullptr;
+        onStopped(Session);
 }
 
 void TNewRecording::showStatus(bool recordingNow, bool red) {
@@ -185,7 +157,8 @@ void TNewRecording::showStatus(bool recordingNow, bool red) {
 }
 
 void TNewRecording::refreshLabels() {
-    TimeValue->setText(Rec.recordedTimeText());
-    CapturedValue->setText(Rec.eventsCapturedText());
-    LeftValue->setText(Rec.eventsLeftText());
+    const Recorder& rec = Session.recorder();
+    TimeValue->setText(rec.recordedTimeText());
+    CapturedValue->setText(rec.eventsCapturedText());
+    LeftValue->setText(rec.eventsLeftText());
 }

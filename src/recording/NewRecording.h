@@ -1,13 +1,12 @@
 #pragma once
-// The New Recording dialog: records the monitor from the moment it opens. Stop ends the
-// recording and hands the capture over to be converted into a new graph window; Cancel
-// throws it away; the close box stops without converting and leaves the capture for the next
-// start to offer. A drive that fills up ends the recording as Stop does, with what was
-// captured so far.
+// The New Recording dialog: records the monitor from the moment it opens, through a
+// RecordingSession. Stop ends the recording and hands the session over to convert the capture
+// into a new graph window; Cancel throws it away; the close box stops without converting and
+// leaves the capture for recovery. A drive that fills up ends the recording as Stop does, with
+// what was captured so far.
 
 #include "link/ZEP60.h"
-#include "recording/Recorder.h"
-#include "recording/RecordingChoice.h"
+#include "recording/RecordingSession.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,8 +18,8 @@ class QPushButton;
 class TNewRecording : public QDialog {
     Q_OBJECT
 public:
-    // Receives the closed capture after Stop (the recording dialog keeps nothing of it).
-    using StoppedHandler = std::function<void(const QString& capture)>;
+    // Receives the stopped session after Stop, to convert its capture (finish).
+    using StoppedHandler = std::function<void(RecordingSession& session)>;
 
     TNewRecording(TZEP60& monitor, QString capturePath, QWidget* parent = nullptr,
                   Recorder::FreeSpaceSource freeSpace = {});
@@ -32,17 +31,18 @@ public:
     // Opens the recording (FormShow) and shows the dialog modally; Rejected at once when the
     // capture cannot be created.
     int exec() override;
-    // Opening: counters to 0, the capture created (or truncated), start records written.
-    // False, with the error shown, when the capture cannot be written.
+    // Opening: counters to 0, the capture created, start records written. False, with the
+    // error shown, when the capture cannot be created or written.
     bool FormShow();
-    // One update of the monitor's values: the label blinks, the time goes on, the channels
-    // that moved are written and the labels show the new counts.
+    // After each update step the session wrote: the label blinks and shows the new counts.
     void UpdateStep();
     void StopButtonClick();
     void CancelButtonClick();
 
-    const Recorder& recorder() const { return Rec; }
-    bool recording() const { return Rec.isRecording(); }
+    const Recorder& recorder() const { return Session.recorder(); }
+    const RecordingSession& session() const { return Session; }
+    bool recording() const { return Session.recording(); }
+    const QString& capturePath() const { return capture; }
 
     QLabel* StatusLabel = nullptr;
     QLabel* TimeValue = nullptr;
@@ -63,14 +63,12 @@ protected:
 private:
     void showStatus(bool recordingNow, bool red);
     void refreshLabels();
-    void detach();
     // Ends the recording after a write error: the capture holds what was written so far.
-    void writeFailed(const DataFileError& error);
+    void writeFailed(const QString& cause);
     void convertAndClose();
 
-    TZEP60& monitor;
     QString capture;
-    Recorder Rec;
+    RecordingSession Session;
     StoppedHandler onStopped;
     bool blinkRed = false;
     bool finished = false;

@@ -2,32 +2,86 @@
 
 #include "link/CommonRoutines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 qint64 freeSpaceOfDrive(const QString& capturePath) {
     const QStorageInfo drive(QFileInfo(capturePath).absolutePath());
     return drive.isValid() ? drive.bytesAvailable() : -1;
 }
+
+QString systemError(int error) {
+    return qt_error_string(error);
+}
+
+// Why a capture cannot be created where something already is.
+QString occupiedCause(const QString& path) {
+    switch (Recorder::occupantAt(path)) {
+    case Recorder::Occupant::Link:
+        return QStringLiteral("is a symbolic link; a capture is never written through one");
+    case Recorder::Occupant::OtherRecording:
+        return QStringLiteral("is being written by another recording");
+    default:
+        return QStringLiteral("already exists (the capture of an earlier recording that was "
+                              "never converted)");
+    }
+}
 } // namespace
 
 Recorder::Recorder(FreeSpaceSource source)
     : freeSpace(source ? std::move(source) : FreeSpaceSource(freeSpaceOfDrive)) {}
 
-Recorder::~Recorder() = default;
+Recorder::Occupant Recorder::occupantAt(const QString& capturePath) {
+    const QByteArray name = QFile::encodeName(capturePath);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return Occupant::Nothing;
+    if (S_ISLNK(st.st_mode))
+        return Occupant::Link;
+    if (const int existing =
+            ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        existing >= 0) {
+        const bool busy = ::flock(existing, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(existing);
+        if (busy)
+            return Occupant::OtherRecording;
+    }
+    return Occupant::EarlierCapture;
+}
+
+Recorder::~Recorder() {
+    close();
+}
 
 void Recorder::open(const QString& capturePath) {
     close();
+    created = false;
     path = capturePath;
     time = 0;
     captured = 0;
     left = 0;
+    written = 0;
+    pending.clear();
     last.fill(0);
-    capture.setFileName(path);
-    if (!capture.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DataFileError(path, "cannot be created (" + capture.errorString() + ")");
+    fd = ::open(QFile::encodeName(path).constData(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        throw DataFileError(path, error == EEXIST || error == ELOOP
+                                      ? occupiedCause(path)
+                                      : "cannot be created (" + systemError(error) + ")");
+    }
+    created = true;
+    // Held while the capture is open: another recording finds it busy, not abandoned.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 void Recorder::start(const MonitorValues& values) {
@@ -64,14 +118,18 @@ void Recorder::stop(const MonitorValues& values) {
 
 void Recorder::close() {
     recording = false;
-    if (capture.isOpen())
-        capture.close();
+    pending.clear();
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
 }
 
 void Recorder::discard() {
     close();
-    if (!path.isEmpty())
+    if (created)
         QFile::remove(path);
+    created = false;
 }
 
 QString Recorder::recordedTimeText() const {
@@ -117,8 +175,7 @@ void Recorder::writeRecord(int channel, const MonitorValues& values) {
     r.Value = quint16(value); // the low 16 bits
     char bytes[PlotRecord::Size];
     r.toBytes(bytes);
-    if (capture.write(bytes, sizeof bytes) != qint64(sizeof bytes))
-        throw DataFileError(path, "cannot be written (" + capture.errorString() + ")");
+    pending.append(bytes, sizeof bytes);
     last[channel] = value;
     ++captured;
     // Estimated with 7 bytes a record, as the dialog always has; unreadable space counts as
@@ -127,6 +184,24 @@ void Recorder::writeRecord(int channel, const MonitorValues& values) {
 }
 
 void Recorder::flush() {
-    if (!capture.flush())
-        throw DataFileError(path, "cannot be written (" + capture.errorString() + ")");
+    if (fd < 0)
+        throw DataFileError(path, QStringLiteral("cannot be written (the capture is closed)"));
+    qint64 done = 0;
+    while (done < pending.size()) {
+        const ssize_t n = ::write(fd, pending.constData() + done, size_t(pending.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // A step is kept whole or not at all: the capture ends with whole records.
+            if (done > 0 && ::ftruncate(fd, written) == 0)
+                ::lseek(fd, written, SEEK_SET);
+            captured -= qint32(pending.size() / PlotRecord::Size);
+            pending.clear();
+            throw DataFileError(path, "cannot be written (" + systemError(error) + ")");
+        }
+        done += n;
+    }
+    written += done;
+    pending.clear();
 }

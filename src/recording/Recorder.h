@@ -2,15 +2,19 @@
 // The recorder: appends plot records to the raw capture (TemporaryRecording.tmp) while a
 // recording runs. At start and stop it writes every selected channel; on each update of the
 // monitor's values (one per status message, counted as one second) it writes the channels
-// that moved by at least the sensitivity since their last record. RecorderAttachment feeds
-// it from the monitor component. The capture is flushed
-// after every step, so a crash loses at most the last second.
+// that moved by at least the sensitivity since their last record. RecordingSession feeds it
+// from the monitor component. Each step goes to the capture in one write, so a crash loses at
+// most the last second and a full drive leaves whole records only.
+//
+// The capture is created new, never replaced and never reached through a link, and it stays
+// locked while it is open: a second recording to the same place is refused at once.
 
 #include "link/MonitorValues.h"
 #include "platform/DataFileError.h"
 #include "plot/PlotStream.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -30,7 +34,13 @@ public:
     quint16 eventMask = 0;
     void setSensitivity(quint16 threshold) { thresholds.fill(threshold); }
 
-    // Opening the dialog: counters to 0 and an empty capture (created or truncated).
+    // What stands at a capture's place when open refuses it.
+    enum class Occupant { Nothing, Link, OtherRecording, EarlierCapture };
+    static Occupant occupantAt(const QString& capturePath);
+
+    // Opening the dialog: counters to 0 and a new, empty capture. Throws DataFileError when
+    // something is already at the path (another recording's capture, one left by an earlier
+    // recording, a link) or the capture cannot be created; the error names which.
     void open(const QString& capturePath);
     // A record of every selected channel at the current time, in channel order.
     void start(const MonitorValues& values);
@@ -40,10 +50,11 @@ public:
     void stop(const MonitorValues& values);
     // Closes the capture (Stop, before the conversion; the close box).
     void close();
-    // Closes and deletes the capture (Cancel).
+    // Closes and deletes the capture this recorder created (Cancel); what was already at the
+    // path when open refused it stays.
     void discard();
 
-    bool isOpen() const { return capture.isOpen(); }
+    bool isOpen() const { return fd >= 0; }
     bool isRecording() const { return recording; }
     const QString& capturePath() const { return path; }
     qint32 recordedTime() const { return time; }
@@ -68,8 +79,11 @@ private:
     void flush();
 
     FreeSpaceSource freeSpace;
-    QFile capture;
+    int fd = -1;
+    QByteArray pending; // the records of the step being written
+    qint64 written = 0; // bytes of whole steps in the capture
     QString path;
+    bool created = false;
     bool recording = false;
     qint32 time = 0;
     qint32 captured = 0;

@@ -16,8 +16,25 @@ bool unfinishedRecordingExists(const QString& capture) {
     return info.isFile() && info.size() >= PlotRecord::Size;
 }
 
-void recoverRecording(const QString& capture, const QString& workingFile) {
-    convertRecordingFile(capture, workingFile);
+RecordingOutcome convertCapture(const QString& capture, const QString& plotFile,
+                                const std::function<bool(const QString&)>& take) {
+    RecordingOutcome outcome;
+    outcome.capture = capture;
+    outcome.kind = RecordingOutcome::Kind::KeptForRecovery;
+    try {
+        convertRecordingFile(capture, plotFile);
+    } catch (const DataFileError& e) {
+        outcome.cause = e.message();
+        return outcome;
+    }
+    if (take && !take(plotFile)) {
+        QFile::remove(plotFile);
+        return outcome;
+    }
+    outcome.kind = RecordingOutcome::Kind::Opened;
+    outcome.plotFile = plotFile;
+    outcome.capture.clear();
     if (!QFile::remove(capture) && QFile::exists(capture))
-        throw DataFileError(capture, QStringLiteral("cannot be deleted"));
+        outcome.cause = capture + ": cannot be deleted";
+    return outcome;
 }

@@ -3,7 +3,9 @@
 // by a killed recording is offered at start and opens in a graph window.
 
 #include "../integration/SimHarness.h"
+#include "FileSizeLimit.h"
 #include "GraphFixture.h"
+#include "RecordingCases.h"
 #include "mainwindow/RecordingCommands.h"
 #include "recording/NewRecording.h"
 #include "recording/NewRecordingSetup.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -104,6 +107,124 @@ TEST_F(RecordingWindow, AKilledRecordingIsOfferedAtStartAndOpens) {
               (Records{rec(0, ChVoltage, 1250), rec(40, ChVoltage, 1251), rec(99, ChVoltage, 1251),
                        rec(100, ChVoltage, 1260)}));
     EXPECT_FALSE(QFile::exists(commands.capturePath()));
+}
+
+// The monitor component fed in-process: one second is the voltage, the current and the status.
+void second(TZEP60& zep, int voltage) {
+    const auto receive = [&](uint8_t code, int value) {
+        TKestrelLinkMessage m;
+        m.Code = code;
+        m.Length = 3;
+        m.Payload[0] = uint8_t((value >> 14) & 3);
+        m.Payload[1] = uint8_t((value >> 7) & 0x7F);
+        m.Payload[2] = uint8_t(value & 0x7F);
+        zep.DecodeMessage(&zep, m);
+    };
+    receive(0x60, voltage);
+    receive(0x61, 150);
+    receive(0x67, 0);
+}
+
+TEST_F(RecordingWindow, EveryWayOfEndingARecordingLeavesWhatItMust) {
+    for (const RecordingCase& c : RecordingCases) {
+        SCOPED_TRACE(c.name);
+        TZEP60 zep;
+        RecordingCommands commands(&fileMenu, context(zep));
+        second(zep, 1250);
+        commands.setupDialog()->channelBox(ChCurrent)->setChecked(true);
+        commands.setupDialog()->OkButtonClick();
+        TNewRecording* dialog = commands.recordingDialog();
+        ASSERT_TRUE(dialog->FormShow());
+        dialog->show();
+        for (int t = 1; t < RecordingCaseSteps; ++t)
+            second(zep, 1250 + 10 * t);
+        if (c.end == RecordingCase::End::SlotsFull) {
+            for (int i = 0; !graphs.full(); ++i)
+                ASSERT_TRUE(graphs.OpenPlotFile(plotFile(QString("small%1.zpf").arg(i), 20)));
+        }
+        const int graphsBefore = int(graphs.openGraphs().size());
+        boxes.clear();
+        if (c.end == RecordingCase::End::DiskFull) {
+            FileSizeLimit limit(rlim_t(QFileInfo(commands.capturePath()).size()) + 4);
+            second(zep, 1250 + 10 * RecordingCaseSteps); // ends the recording by itself
+        } else {
+            // A monitor gone silent after the last second: the window waits as it is until
+            // the person stops it.
+            second(zep, 1250 + 10 * RecordingCaseSteps);
+            dialog->StopButtonClick();
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        const QString shown = boxes.texts().join('\n');
+        EXPECT_TRUE(shown.contains(c.cause)) << qPrintable(shown);
+        if (c.outcome == RecordingOutcome::Kind::KeptForRecovery) {
+            EXPECT_EQ(int(graphs.openGraphs().size()), graphsBefore);
+            EXPECT_TRUE(QFile::exists(commands.capturePath()));
+            EXPECT_EQ(boxes.shown().size(), 1u) << "told why the graph did not open";
+            for (TGraph* g : graphs.openGraphs())
+                g->subWindow()->close();
+            QFile::remove(commands.capturePath());
+            continue;
+        }
+        ASSERT_EQ(int(graphs.openGraphs().size()), graphsBefore + 1);
+        TGraph* g = graphs.openGraphs().back();
+        const bool stopped = c.end != RecordingCase::End::DiskFull;
+        EXPECT_EQ(g->PlotLength(), stopped ? RecordingCaseSteps : RecordingCaseSteps - 1);
+        EXPECT_EQ(readPlot(g->WorkingFile()).back(),
+                  stopped ? rec(RecordingCaseSteps, ChCurrent, 15)
+                          : rec(RecordingCaseSteps - 1, ChVoltage, 1270));
+        EXPECT_FALSE(QFile::exists(commands.capturePath()));
+        g->subWindow()->close();
+    }
+}
+
+TEST_F(RecordingWindow, NewOffersAWaitingCaptureBeforeRecordingOverIt) {
+    TZEP60 zep;
+    second(zep, 1250);
+    RecordingCommands commands(&fileMenu, context(zep));
+    const Records left = {rec(0, ChVoltage, 1250), rec(7, ChVoltage, 1251)};
+    const auto plant = [&] { ASSERT_TRUE(writePlot(commands.capturePath(), left)); };
+    // The dialogs that follow the offer are answered as a person would: OK, then Cancel.
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (commands.setupDialog()->isVisible())
+            commands.setupDialog()->OkButtonClick();
+        else if (commands.recordingDialog()->isVisible())
+            commands.recordingDialog()->CancelButtonClick();
+    });
+    person.start(10);
+    const auto answerDialogs = [] {};
+
+    // Yes: the waiting recording opens first, then the new one records.
+    plant();
+    boxes.answer(MsgResult::Yes);
+    answerDialogs();
+    commands.newAction()->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{RecordingCommands::RecoverText});
+    ASSERT_EQ(graphs.openGraphs().size(), 1);
+    EXPECT_EQ(readPlot(graphs.openGraphs().front()->WorkingFile()),
+              (Records{rec(0, ChVoltage, 1250), rec(7, ChVoltage, 1251)}));
+    EXPECT_FALSE(QFile::exists(commands.capturePath())) << "the new recording was cancelled";
+
+    // No: the person lets the new recording replace it.
+    plant();
+    boxes.clear();
+    boxes.answer(MsgResult::No);
+    answerDialogs();
+    commands.newAction()->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{RecordingCommands::RecoverText});
+    EXPECT_EQ(graphs.openGraphs().size(), 1);
+    EXPECT_FALSE(QFile::exists(commands.capturePath()));
+
+    // Yes, but no window is free: nothing is recorded over it.
+    for (int i = 0; !graphs.full(); ++i)
+        ASSERT_TRUE(graphs.OpenPlotFile(plotFile(QString("small%1.zpf").arg(i), 20)));
+    plant();
+    boxes.clear();
+    boxes.answer(MsgResult::Yes);
+    commands.newAction()->trigger();
+    EXPECT_EQ(boxes.shown().size(), 2u) << "the offer, then why it did not open";
+    EXPECT_FALSE(commands.setupDialog()->isVisible());
+    EXPECT_EQ(readPlot(commands.capturePath()), left) << "the capture is kept as it was";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // converts what was captured, and a killed recording leaves a capture that plot convert
 // recovers.
 
+#include "RecordingCases.h"
 #include "SimHarness.h"
 #include "TestSupport.h"
 
@@ -16,7 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +60,7 @@ QByteArray expectedPlot(const QList<QJsonObject>& sent, int first, int steps,
                         const RecordingChoice& choice, const QString& folder) {
     const QString capture = folder + "/expected.capture";
     const QString plot = folder + "/expected.zpf";
+    QFile::remove(capture); // a capture is never replaced
     {
         Recorder recorder([](const QString&) { return qint64(0); });
         choice.applyTo(recorder);
@@ -227,6 +233,119 @@ TEST(MonitorRecordTool, AKilledRecordingIsRecoveredByPlotConvert) {
     EXPECT_EQ(readPlotLength(out, &ok), readPlotLength(capture));
     EXPECT_GE(QFileInfo(out).size() / PlotRecord::Size,
               QFileInfo(rec.capture).size() / PlotRecord::Size);
+}
+
+// The rows of the shared table that can happen to the command: a person ends it with a signal
+// (SIGHUP, a closed terminal), a count, a full drive (a file-size limit), a monitor that falls
+// silent before the person ends it. Every one converts what was recorded.
+TEST(MonitorRecordTool, EveryWayOfEndingLeavesWhatItMust) {
+    for (const RecordingCase& c : RecordingCases) {
+        if (c.end == RecordingCase::End::SlotsFull)
+            continue; // no graph window here
+        SCOPED_TRACE(c.name);
+        QStringList simArgs{"--interval", "100", "--speed", "600"};
+        if (c.end == RecordingCase::End::MonitorGone)
+            simArgs << "--silence-after"
+                    << "1";
+        SimProcess sim(simArgs);
+        ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("night.zpf");
+        QStringList args{out, "--channels", "Voltage,Current"};
+        if (c.end == RecordingCase::End::Count)
+            args << "--count" << QString::number(RecordingCaseSteps);
+        QProcess zepctl;
+        if (c.end == RecordingCase::End::DiskFull)
+            zepctl.setChildProcessModifier([] {
+                const rlimit limit{8 * PlotRecord::Size, 8 * PlotRecord::Size};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        zepctl.start(programDir() + "/zepctl", recordArgs(sim.device, args));
+        QElapsedTimer clock;
+        clock.start();
+        if (c.end == RecordingCase::End::MonitorGone) {
+            while (!zepctl.readAllStandardError().contains("still recording") &&
+                   clock.elapsed() < 8000)
+                processEventsFor(50);
+            ASSERT_LT(clock.elapsed(), 8000) << "the silence was never told";
+        } else if (c.end != RecordingCase::End::Count && c.end != RecordingCase::End::DiskFull) {
+            while (QFileInfo(out + ".capture").size() < 6 * PlotRecord::Size &&
+                   clock.elapsed() < 8000)
+                processEventsFor(50);
+        }
+        if (c.end == RecordingCase::End::Stop)
+            ::kill(pid_t(zepctl.processId()), SIGHUP);
+        else if (c.end == RecordingCase::End::MonitorGone)
+            zepctl.terminate();
+        ASSERT_TRUE(zepctl.waitForFinished(10000));
+        const QString err = QString::fromLocal8Bit(zepctl.readAllStandardError());
+        EXPECT_EQ(zepctl.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(zepctl.exitCode(), c.end == RecordingCase::End::DiskFull ? 3 : 0)
+            << qPrintable(err);
+        EXPECT_TRUE(err.contains(c.cause)) << qPrintable(err);
+        if (c.end == RecordingCase::End::DiskFull && !QFile::exists(out)) {
+            // The plot did not fit under the limit either: the capture waits, and says where.
+            EXPECT_TRUE(err.contains("the capture is kept in")) << qPrintable(err);
+            EXPECT_GE(QFileInfo(out + ".capture").size(), 2 * PlotRecord::Size);
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(out + ".capture"));
+        EXPECT_EQ(ScanChannels(out), channelBit(ChVoltage) | channelBit(ChCurrent));
+        if (c.end == RecordingCase::End::Count) {
+            EXPECT_EQ(readPlotLength(out), RecordingCaseSteps);
+        }
+    }
+}
+
+TEST(MonitorRecordTool, ASecondRecordingToTheSameTargetIsRefusedAtOnce) {
+    SimProcess sim({"--interval", "100", "--speed", "600"});
+    ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("night.zpf");
+    BackgroundRecording first(sim.device, out);
+    ASSERT_GE(QFileInfo(first.capture).size(), 6 * PlotRecord::Size);
+
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult second = runZepctl(recordArgs(sim.device, {out, "--count", "50"}));
+    EXPECT_LT(clock.elapsed(), 3000) << "refused before recording anything";
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("is being written by another recording"))
+        << qPrintable(second.err);
+
+    first.process.terminate();
+    ASSERT_TRUE(first.process.waitForFinished(5000));
+    EXPECT_EQ(first.process.exitCode(), 0) << first.process.readAllStandardError().constData();
+    EXPECT_FALSE(QFile::exists(first.capture));
+    EXPECT_GT(readPlotLength(out), 0);
+}
+
+// Another user plants a dangling link at the capture's name in a shared sticky folder; a
+// recording run by root must neither follow it nor create its target.
+TEST(MonitorRecordTool, ALinkAtTheCapturesPlaceIsNeverFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant the link as another user (setpriv)";
+    SimProcess sim({"--interval", "100", "--speed", "600"});
+    ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0); // reachable by all
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString out = shared + "/night.zpf";
+    const QString target = dir.filePath("made-through-the-link");
+    QProcess plant;
+    plant.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "ln", "-s", target,
+                            out + ".capture"});
+    ASSERT_TRUE(plant.waitForFinished(5000));
+    ASSERT_EQ(plant.exitCode(), 0) << plant.readAllStandardError().constData();
+
+    const ToolResult r = runZepctl(recordArgs(sim.device, {out, "--count", "2"}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is a symbolic link")) << qPrintable(r.err);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(out + ".capture").isSymLink()) << "the link is not ours to remove";
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 } // namespace

@@ -132,10 +132,10 @@ LinkedMonitor::LinkedMonitor(const QString& device) {
         ++received[message.Code];
         zep.DecodeMessage(sender, message);
     };
-    zep.OnUpdate = [this](QObject*) {
+    QObject::connect(&zep, &TZEP60::statusUpdated, [this] {
         if (onStatus)
             onStatus();
-    };
+    });
     // Returns once the reader has cleared the port's queues: commands may follow at once.
     open = zep.tryOpenLink(0, &openError);
 }

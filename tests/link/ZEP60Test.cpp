@@ -5,6 +5,7 @@
 #include "link/SettingsCodec.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -37,21 +38,47 @@ TEST(ZEP60, CreationSetsTheMonitorLine) {
 }
 
 // The decoding itself is checked message by message in MonitorDecodingTest; here only that
-// the component takes the new state before it tells OnUpdate.
-TEST(ZEP60, StatusSetsTheFlagsThenFiresOnUpdate) {
+// the component takes the new state before it signals, and that every listener hears it.
+TEST(ZEP60, EachMessageIsSignalledAfterTheStateTookItInToEveryListener) {
     TZEP60 zep;
     std::vector<bool> lockSeen;
-    zep.OnUpdate = [&](QObject* sender) {
-        EXPECT_EQ(sender, &zep);
+    std::vector<uint16_t> voltageSeen;
+    int secondListener = 0;
+    QObject::connect(&zep, &TZEP60::statusUpdated, [&](const MonitorValues& values) {
         lockSeen.push_back(zep.SuperLockActive);
-    };
+        voltageSeen.push_back(values.Voltage);
+    });
+    QObject::connect(&zep, &TZEP60::statusUpdated, [&] { ++secondListener; });
+    std::vector<MonitorAnswer> answers;
+    QObject::connect(&zep, &TZEP60::messageDecoded,
+                     [&](MonitorAnswer answer) { answers.push_back(answer); });
+    std::vector<bool> presence;
+    QObject::connect(&zep, &TZEP60::presenceChanged, [&](bool present) {
+        EXPECT_EQ(zep.MonitorPresent, present);
+        presence.push_back(present);
+    });
+    std::optional<uint16_t> firmware;
+    QObject::connect(&zep, &TZEP60::firmwareVersionReceived, [&](uint16_t v) { firmware = v; });
+    int settings = 0;
+    QObject::connect(&zep, &TZEP60::settingsReceived, [&] { ++settings; });
+
     zep.DecodeMessage(&zep, monitorMessage(0x60, {0x00, 0x05, 0x3C}));
-    EXPECT_TRUE(lockSeen.empty()) << "only status messages fire OnUpdate";
+    EXPECT_TRUE(lockSeen.empty()) << "only status messages tell a status update";
     zep.DecodeMessage(&zep, monitorMessage(0x67, {0x00, 0x02, 0x00})); // bit 8
     zep.DecodeMessage(&zep, monitorMessage(0x67, {0x00, 0x00, 0x00}));
+    zep.DecodeMessage(&zep, monitorMessage(0x7F, {0x01, 0x4B}));
+    zep.DecodeMessage(&zep, monitorMessage(0x71, {}));
+    zep.DecodeMessage(&zep, monitorMessage(0x05, {}));
     EXPECT_EQ(lockSeen, std::vector<bool>({true, false}));
-    EXPECT_EQ(zep.Voltage, 700);
-    EXPECT_TRUE(zep.StatusReceived);
+    EXPECT_EQ(voltageSeen, std::vector<uint16_t>({700, 700}));
+    EXPECT_EQ(secondListener, 2);
+    EXPECT_EQ(answers,
+              std::vector<MonitorAnswer>({MonitorAnswer::Voltage, MonitorAnswer::Status,
+                                          MonitorAnswer::Status, MonitorAnswer::FirmwareVersion,
+                                          MonitorAnswer::Settings, MonitorAnswer::Other}));
+    EXPECT_EQ(presence, std::vector<bool>({true})) << "told once, at the first message";
+    EXPECT_EQ(firmware, std::optional<uint16_t>(203));
+    EXPECT_EQ(settings, 1);
 }
 
 TEST(ZEP60, CommandsGoOutWithTheirCodesAndPayloads) {

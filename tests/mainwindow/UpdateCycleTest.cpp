@@ -3,10 +3,12 @@
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
+#include "recording/RecordingSession.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -65,7 +67,8 @@ TEST_F(UpdateCycle, EachRiseOfThePresenceAsksOnceForTheFirmwareAndTheStatusBarFo
     EXPECT_EQ(panel(1), "2.03");
 
     // Silence clears the presence; the next message is a new rise with a new request.
-    main->monitor()->MonitorPresent = false;
+    main->monitor()->AliveTimer->start(30); // the 2 s of silence, shortened
+    ASSERT_TRUE(waitFor([&] { return !main->monitor()->MonitorPresent; }));
     main->Tick();
     EXPECT_EQ(panel(0), "Lost");
     EXPECT_EQ(panel(1), "2.03") << "the last firmware version stays";
@@ -75,6 +78,26 @@ TEST_F(UpdateCycle, EachRiseOfThePresenceAsksOnceForTheFirmwareAndTheStatusBarFo
     main->Tick();
     main->Tick();
     EXPECT_EQ(port->written(), firmwareRequest);
+}
+
+TEST_F(UpdateCycle, TheReadingsAndARecordingAreServedByTheSameStatusMessages) {
+    TReading* reading = main->openReading(ReadingKind::Voltage);
+    ASSERT_NE(reading, nullptr);
+    main->Tick();
+    const QImage before = reading->frameImage().copy();
+    main->Tick();
+    EXPECT_EQ(reading->frameImage(), before);
+
+    QTemporaryDir dir;
+    RecordingSession recording(*main->monitor());
+    recording.begin(dir.filePath("night.zpf.capture"), RecordingSession::Start::AtOnce);
+    port->inject(frame(0x60, QByteArray("\x00\x09\x52", 3)) + frame(0x67, QByteArray(3, 0)));
+    ASSERT_TRUE(waitFor([&] { return recording.recorder().recordedTime() == 1; }));
+    EXPECT_EQ(recording.recorder().eventsCaptured(), 2) << "start record and the new voltage";
+    main->Tick();
+    EXPECT_EQ(main->readingValues().Voltage, 1234);
+    EXPECT_NE(reading->frameImage(), before) << "the reading shows the new value";
+    recording.cancel();
 }
 
 TEST_F(UpdateCycle, EveryOpenReadingIsPaintedAndALostScreenIsRestoredFirst) {
@@ -97,16 +120,14 @@ TEST_F(UpdateCycle, EveryOpenReadingIsPaintedAndALostScreenIsRestoredFirst) {
 TEST_F(UpdateCycle, ASettingsRecordNobodyAskedForIsPassedOnOnlyWhileNoDialogWaitsForIt) {
     int arrived = 0;
     QObject::connect(main.get(), &TMain::functionDumpArrived, [&] { ++arrived; });
-    main->monitor()->FunctionDumpReceived = true;
-    main->Tick();
+    TZEP60* zep = main->monitor();
+    emit zep->settingsReceived(zep->FunctionDump);
     EXPECT_EQ(arrived, 1);
-    EXPECT_FALSE(main->monitor()->FunctionDumpReceived);
 
     main->requestRetry().AwaitingSetup = true;
-    main->monitor()->FunctionDumpReceived = true;
-    main->Tick();
+    emit zep->settingsReceived(zep->FunctionDump);
     EXPECT_EQ(arrived, 1);
-    EXPECT_TRUE(main->monitor()->FunctionDumpReceived);
+    EXPECT_TRUE(main->requestRetry().SetupAnswered) << "kept for the retry timer";
 }
 
 TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOtherwise) {
@@ -136,10 +157,11 @@ TEST_F(UpdateCycle, RetryTimerOpensTheDialogWhenTheAnswerCameAndGivesUpQuietlyOt
     });
     closer.start(20);
     main->History1Click();
-    QTimer::singleShot(250, [&] { main->monitor()->HistoryDumpReceived = true; });
+    QTimer::singleShot(
+        250, [&] { emit main->monitor()->historyReceived(main->monitor()->HistoryDump); });
     ASSERT_TRUE(waitFor([&] { return history == 1; }, 3000));
     EXPECT_FALSE(main->requestRetry().AwaitingHistory);
-    EXPECT_FALSE(main->monitor()->HistoryDumpReceived);
+    EXPECT_FALSE(main->requestRetry().HistoryAnswered);
     ASSERT_TRUE(waitFor([&] { return !main->retryTimer()->isActive(); }, 1000));
     EXPECT_EQ(main->requestRetry().RetryCountdown, 0);
     EXPECT_EQ(setup, 0);

@@ -1,11 +1,12 @@
 #include "recording/Recorder.h"
-#include "recording/RecorderAttachment.h"
 #include "recording/RecordingConversion.h"
 
 #include "FileSizeLimit.h"
 #include "PlotFixtures.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,7 @@ TEST_F(RecorderTest, SensitivityDecidesWhichChangesAreWritten) {
         SCOPED_TRACE(c.sensitivity);
         select({ChVoltage});
         recorder.setSensitivity(c.sensitivity);
+        QFile::remove(capture()); // a capture is never replaced
         recorder.open(capture());
         v.Voltage = 1250;
         recorder.start(v);
@@ -170,38 +172,58 @@ TEST_F(RecorderTest, ARecordingConvertsToTheHoldSteps) {
                                        rec(99, 0, 1250), rec(100, 0, 1260), rec(110, 0, 1260)}));
 }
 
-TEST_F(RecorderTest, AFailedWriteRaisesAnError) {
-    select({ChVoltage});
+TEST_F(RecorderTest, AFailedWriteNamesItsCauseAndLeavesWholeStepsOnly) {
+    select({ChVoltage, ChStateOfCharge});
     recorder.open(capture());
-    recorder.start(v);
-    FileSizeLimit limit(8);
-    ++v.Voltage;
-    EXPECT_THROW(recorder.updateStep(v), DataFileError);
+    recorder.start(v); // 16 bytes
+    {
+        // Room for one more record, not for the step's two: the step goes as a whole.
+        FileSizeLimit limit(3 * PlotRecord::Size);
+        ++v.Voltage;
+        ++v.StateOfCharge;
+        try {
+            recorder.updateStep(v);
+            ADD_FAILURE() << "the write past the limit succeeded";
+        } catch (const DataFileError& e) {
+            EXPECT_EQ(e.cause(), "cannot be written (File too large)");
+        }
+    }
+    EXPECT_EQ(QFileInfo(capture()).size(), 2 * PlotRecord::Size);
+    EXPECT_EQ(recorder.eventsCaptured(), 2);
 }
 
-TEST_F(RecorderTest, EachStatusMessageOfTheMonitorIsOneStepWhileAttached) {
-    TZEP60 monitor;
-    const auto receive = [&](uint8_t code, std::initializer_list<uint8_t> payload) {
-        TKestrelLinkMessage m;
-        m.Code = code;
-        std::copy(payload.begin(), payload.end(), m.Payload);
-        m.Length = uint8_t(payload.size());
-        monitor.DecodeMessage(&monitor, m);
+TEST_F(RecorderTest, ACaptureIsNeverReplacedSharedOrWrittenThroughALink) {
+    const QString elsewhere = dir.filePath("elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* cause;
+    };
+    Recorder other;
+    const Case cases[] = {
+        {"an earlier capture", [&] { ASSERT_TRUE(writeFile(capture(), QByteArray(16, 'x'))); },
+         "already exists (the capture of an earlier recording that was never converted)"},
+        {"a dangling link", [&] { ASSERT_TRUE(QFile::link(elsewhere, capture())); },
+         "is a symbolic link; a capture is never written through one"},
+        {"a recording running", [&] { other.open(capture()); },
+         "is being written by another recording"},
     };
     select({ChVoltage});
-    recorder.open(capture());
-    receive(0x60, {0x00, 0x09, 0x62}); // 1250
-    recorder.start(monitor.values());
-    {
-        RecorderAttachment attachment(recorder, monitor);
-        receive(0x60, {0x00, 0x09, 0x6C}); // 1260: nothing is written until the status message
-        EXPECT_EQ(recorder.recordedTime(), 0);
-        receive(0x67, {0x00, 0x00, 0x00});
-        receive(0x67, {0x00, 0x00, 0x00});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        const QFileInfo before(capture());
+        try {
+            recorder.open(capture());
+            ADD_FAILURE() << "opened";
+        } catch (const DataFileError& e) {
+            EXPECT_EQ(e.cause(), c.cause);
+        }
+        recorder.discard(); // only what this recorder made goes
+        EXPECT_TRUE(QFileInfo(capture()).isSymLink() || QFileInfo::exists(capture()));
+        EXPECT_EQ(QFileInfo(capture()).size(), before.size());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "nothing made through the link";
+        other.close();
+        QFile::remove(capture());
     }
-    // The attachment has gone: the monitor no longer reaches the recorder.
-    EXPECT_FALSE(monitor.OnUpdate);
-    receive(0x67, {0x00, 0x00, 0x00});
-    EXPECT_EQ(recorder.recordedTime(), 2);
-    EXPECT_EQ(onDisk(), Records({rec(0, 0, 1250), rec(1, 0, 1260)}));
 }

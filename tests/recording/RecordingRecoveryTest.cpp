@@ -30,17 +30,30 @@ TEST(RecordingRecovery, AKilledRecordingBecomesTheWorkingFileAndItsCaptureGoes) 
     ASSERT_TRUE(unfinishedRecordingExists(capture));
 
     const QString working = dir.filePath("Temp000.tmp");
-    recoverRecording(capture, working);
+    const RecordingOutcome outcome = convertCapture(capture, working);
+    EXPECT_EQ(outcome.kind, RecordingOutcome::Kind::Opened);
+    EXPECT_EQ(outcome.plotFile, working);
     EXPECT_FALSE(QFile::exists(capture));
     EXPECT_EQ(readPlot(working), (Records{rec(0, 0, 1250), rec(0, 1, -20), rec(40, 0, 1251),
                                           rec(99, 0, 1251), rec(100, 0, 1260)}));
 }
 
-TEST(RecordingRecovery, AFailedConversionKeepsTheCapture) {
+TEST(RecordingRecovery, AFailedConversionOrAPlotNotTakenKeepsTheCapture) {
     QTemporaryDir dir;
     const QString capture = recordingCapturePath(dir.path());
     ASSERT_TRUE(writeFile(capture, toBytes({rec(0, 0, 1250)})));
-    EXPECT_THROW(recoverRecording(capture, dir.filePath("missing/Temp000.tmp")), DataFileError);
+    RecordingOutcome outcome = convertCapture(capture, dir.filePath("missing/Temp000.tmp"));
+    EXPECT_EQ(outcome.kind, RecordingOutcome::Kind::KeptForRecovery);
+    EXPECT_EQ(outcome.capture, capture);
+    EXPECT_TRUE(outcome.cause.contains("missing/Temp000.tmp")) << qPrintable(outcome.cause);
+    EXPECT_TRUE(unfinishedRecordingExists(capture));
+
+    // No window took the plot (all graph windows in use): the plot goes, the capture stays.
+    const QString working = dir.filePath("Temp000.tmp");
+    outcome = convertCapture(capture, working, [](const QString&) { return false; });
+    EXPECT_EQ(outcome.kind, RecordingOutcome::Kind::KeptForRecovery);
+    EXPECT_TRUE(outcome.cause.isEmpty());
+    EXPECT_FALSE(QFile::exists(working));
     EXPECT_TRUE(unfinishedRecordingExists(capture));
 }
 

@@ -36,10 +36,23 @@ std::vector<PlotRecord> recordsOf(const QString& path) {
 class NewRecordingTest : public ::testing::Test {
 protected:
     NewRecordingTest() {
-        recording.setStoppedHandler([this](const QString& c) { stopped << c; });
+        recording.setStoppedHandler(
+            [this](RecordingSession& session) { stopped << session.capturePath(); });
     }
     QString capture() const { return dir.filePath("TemporaryRecording.tmp"); }
-    void step() { zep.OnUpdate(&zep); }
+    // The monitor's status message: one update step while a recording listens.
+    void step() {
+        TKestrelLinkMessage status;
+        status.Code = 0x67;
+        status.Length = 3;
+        zep.DecodeMessage(&zep, status);
+    }
+    // Whether the recording still follows the monitor: a step moves its time on.
+    bool listening() {
+        const qint32 before = recording.recorder().recordedTime();
+        step();
+        return recording.recorder().recordedTime() != before;
+    }
     bool red() const {
         return recording.StatusLabel->palette().color(QPalette::Window) == QColor(Qt::red);
     }
@@ -95,11 +108,11 @@ TEST_F(NewRecordingTest, SetupBoxesKeepOneChannelAndEventTickedAndOkHandsTheChoi
     setup.TrackBar1->setValue(10);
     setup.OkButton->click();
     EXPECT_EQ(setup.result(), QDialog::Accepted);
-    const Recorder& r = recording.recorder();
-    EXPECT_EQ(r.selected, (std::array<bool, PlotChannelCount>{false, false, false, false, false,
+    const RecordingChoice& r = recording.session().chosen();
+    EXPECT_EQ(r.Channels, (std::array<bool, PlotChannelCount>{false, false, false, false, false,
                                                               true, false, false}));
-    EXPECT_EQ(r.thresholds, (std::array<quint16, 7>{10, 10, 10, 10, 10, 10, 10}));
-    EXPECT_EQ(r.eventMask, 0);
+    EXPECT_EQ(r.Sensitivity, 10);
+    EXPECT_EQ(r.EventMask, 0);
 
     // The boxes and the track bar keep their positions for the next time.
     setup.show();
@@ -117,7 +130,6 @@ TEST_F(NewRecordingTest, LabelsCountAndTheStatusBlinksOnEachStep) {
     EXPECT_EQ(recording.TimeValue->text(), "0:00:00:00");
     EXPECT_EQ(recording.CapturedValue->text(), "2");
     EXPECT_EQ(recording.LeftValue->text(), "> 1000000");
-    ASSERT_TRUE(zep.OnUpdate) << "bound to the monitor's updates";
 
     freeBytes = 700;
     zep.Voltage = 1251;
@@ -139,7 +151,6 @@ TEST_F(NewRecordingTest, StopWritesStopRecordsAndHandsTheCaptureOver) {
     EXPECT_FALSE(recording.isVisible());
     EXPECT_EQ(recording.result(), QDialog::Accepted);
     EXPECT_EQ(stopped, QStringList{capture()});
-    EXPECT_FALSE(zep.OnUpdate);
     EXPECT_EQ(recording.StatusLabel->text(), "[ Stopped ]");
     const auto records = recordsOf(capture());
     ASSERT_EQ(records.size(), 4u); // start and stop records of the two channels
@@ -159,7 +170,7 @@ TEST_F(NewRecordingTest, CancelAndEscDiscardTheCapture) {
             recording.CancelButton->click();
         EXPECT_FALSE(recording.isVisible());
         EXPECT_FALSE(QFile::exists(capture()));
-        EXPECT_FALSE(zep.OnUpdate);
+        EXPECT_FALSE(listening());
         EXPECT_TRUE(stopped.isEmpty());
     }
 }
@@ -170,7 +181,7 @@ TEST_F(NewRecordingTest, TheCloseBoxStopsWithoutConvertingAndKeepsTheCapture) {
     recording.close();
     EXPECT_FALSE(recording.isVisible());
     EXPECT_TRUE(stopped.isEmpty());
-    EXPECT_FALSE(zep.OnUpdate);
+    EXPECT_FALSE(listening());
     EXPECT_EQ(recordsOf(capture()).size(), 4u) << "stop records written";
 }
 
@@ -184,7 +195,7 @@ TEST_F(NewRecordingTest, AFullDriveEndsTheRecordingWithWhatWasCaptured) {
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().icon, MsgIcon::Error);
     EXPECT_FALSE(recording.isVisible());
-    EXPECT_FALSE(zep.OnUpdate);
+    EXPECT_FALSE(listening());
     EXPECT_EQ(stopped, QStringList{capture()});
     EXPECT_EQ(recordsOf(capture()).size(), 2u);
 }

@@ -49,13 +49,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zeplink-dialog-shot: %s\n", qPrintable(error));
         return 1;
     }
-    zep.FunctionDumpReceived = false;
+    bool settingsArrived = false;
+    QObject::connect(&zep, &TZEP60::settingsReceived, [&] { settingsArrived = true; });
     zep.GetFunctionDump();
     QElapsedTimer clock;
     clock.start();
-    while (!zep.FunctionDumpReceived && clock.elapsed() < 3000)
+    while (!settingsArrived && clock.elapsed() < 3000)
         WaitProcessingMessages(50);
-    if (!zep.FunctionDumpReceived) {
+    if (!settingsArrived) {
         std::fprintf(stderr, "zeplink-dialog-shot: the monitor did not send its settings\n");
         return 1;
     }

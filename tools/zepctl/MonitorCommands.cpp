@@ -96,7 +96,7 @@ int watch(MonitorSession& session, const QStringList& args) {
             printError(session.device() + ": no readings from the monitor (still waiting)");
         }
     });
-    zep.OnUpdate = [&](QObject*) {
+    const QMetaObject::Connection update = QObject::connect(&zep, &TZEP60::statusUpdated, [&] {
         if (count > 0 && printed >= count)
             return;
         printLine(json ? readingsJson(zep.values(), zep.MonitorPresent)
@@ -106,10 +106,10 @@ int watch(MonitorSession& session, const QStringList& args) {
             printError(session.device() + ": readings are back");
         silent = false;
         silence.start();
-    };
+    });
     silence.start();
     const auto result = session.waitUntil([&] { return count > 0 && printed >= count; }, -1);
-    zep.OnUpdate = nullptr;
+    QObject::disconnect(update);
     switch (result) {
     case MonitorSession::Wait::Done:
     case MonitorSession::Wait::Interrupted:
@@ -126,17 +126,17 @@ int watch(MonitorSession& session, const QStringList& args) {
 
 // Sends a request and waits for its answer; prints the failure and returns its exit code
 // when none came. what names the request in that line.
-std::optional<int> ask(MonitorSession& session, bool TZEP60::*received, void (TZEP60::*send)(),
+std::optional<int> ask(MonitorSession& session, MonitorAnswer answer, void (TZEP60::*send)(),
                        const char* what) {
     TZEP60& zep = session.monitor();
-    const auto result = session.request(received, [&] { (zep.*send)(); });
+    const auto result = session.request(answer, [&] { (zep.*send)(); });
     if (result == MonitorSession::Wait::Done)
         return std::nullopt;
     return session.failure(result, what);
 }
 
 std::optional<int> readSettings(MonitorSession& session) {
-    return ask(session, &TZEP60::FunctionDumpReceived, &TZEP60::GetFunctionDump, "settings");
+    return ask(session, MonitorAnswer::Settings, &TZEP60::GetFunctionDump, "settings");
 }
 
 // A numeric field's text needs a digit, unless it holds the word the entry rule takes instead
@@ -259,7 +259,7 @@ int history(MonitorSession& session, const QStringList& args) {
     if (!session.open())
         return ExitIoError;
     if (const auto failed =
-            ask(session, &TZEP60::HistoryDumpReceived, &TZEP60::GetHistoryDump, "history"))
+            ask(session, MonitorAnswer::History, &TZEP60::GetHistoryDump, "history"))
         return *failed;
     const THistoryDump& record = session.monitor().HistoryDump;
     if (json)
@@ -275,7 +275,7 @@ int firmware(MonitorSession& session, const QStringList& args) {
         return usageError(QString("firmware: unexpected '%1'").arg(args.join(' ')));
     if (!session.open())
         return ExitIoError;
-    if (const auto failed = ask(session, &TZEP60::FirmwareVersionReceived,
+    if (const auto failed = ask(session, MonitorAnswer::FirmwareVersion,
                                 &TZEP60::GetFirmwareVersion, "firmware version"))
         return *failed;
     printLine(FormatFixed(session.monitor().FirmwareVersion, 2));

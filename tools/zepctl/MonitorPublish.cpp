@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zepctl {
 
@@ -173,9 +174,15 @@ class DeviceSide {
 public:
     DeviceSide(MonitorSession& s, MqttPublisher& p, const MqttTopics& t, int intervalMs)
         : session(s), zep(s.monitor()), publisher(p), topics(t) {
-        zep.OnUpdate = [this](QObject*) { statusArrived(); };
         // The session's own hang-up handling ends a command; this one reopens instead.
-        zep.OnHangUp = [this](TKestrelLink*) { hungUp(); };
+        session.reopenAfterHangUp();
+        connections = {
+            QObject::connect(&zep, &TZEP60::statusUpdated, [this] { statusArrived(); }),
+            QObject::connect(&zep, &TZEP60::hungUp, [this] { hungUp(); }),
+            QObject::connect(&zep, &TZEP60::firmwareVersionReceived, [this](uint16_t version) {
+                if (firmwareAsked.isValid())
+                    firmwareAnswer = version;
+            })};
         QObject::connect(&reopen, &QTimer::timeout, [this] { open(); });
         reopen.setInterval(ReopenMs);
         QObject::connect(&presence, &QTimer::timeout, [this] { checkPresence(); });
@@ -188,8 +195,8 @@ public:
         open();
     }
     ~DeviceSide() {
-        zep.OnUpdate = nullptr;
-        zep.OnHangUp = nullptr;
+        for (const QMetaObject::Connection& c : connections)
+            QObject::disconnect(c);
     }
 
 private:
@@ -242,7 +249,7 @@ private:
         const bool present = zep.LinkOpen && zep.MonitorPresent;
         if (present && !wasPresent) {
             // As the main window does when the monitor appears: ask for its firmware.
-            zep.FirmwareVersionReceived = false;
+            firmwareAnswer.reset();
             zep.GetFirmwareVersion();
             firmwareAsked.start();
         }
@@ -254,12 +261,11 @@ private:
         if (!present)
             setOnline(false);
         if (firmwareAsked.isValid() &&
-            (zep.FirmwareVersionReceived ||
-             firmwareAsked.elapsed() >= MonitorSession::AnswerTimeoutMs)) {
+            (firmwareAnswer || firmwareAsked.elapsed() >= MonitorSession::AnswerTimeoutMs)) {
             firmwareAsked.invalidate();
             // A monitor that did not answer this time keeps the version it gave before.
-            if (zep.FirmwareVersionReceived || discoveredFirmware < 0)
-                discoveredFirmware = zep.FirmwareVersionReceived ? zep.FirmwareVersion : 0;
+            if (firmwareAnswer || discoveredFirmware < 0)
+                discoveredFirmware = firmwareAnswer.value_or(0);
             for (const RetainedMessage& m : discoveryConfigs(topics, discoveredFirmware))
                 publisher.setRetained(m.topic.toStdString(), m.payload.toStdString());
         }
@@ -281,6 +287,8 @@ private:
     QTimer presence;
     QTimer interval;
     QElapsedTimer firmwareAsked;
+    std::optional<uint16_t> firmwareAnswer;
+    std::vector<QMetaObject::Connection> connections;
     bool publishState = true;
     MonitorValues latest;
     QDateTime latestAt;

@@ -1,19 +1,17 @@
 // zepctl monitor --device PATH record OUT.zpf [--count N] [--channels LIST] [--sensitivity K]
 //                [--verbose]
-// Records the monitor the way the New Recording dialog does, for machines without a screen:
-// the recording starts at a status message, every later status message is one second, and at
-// the end the raw capture (OUT + ".capture", flushed every second) is converted into OUT.
+// Records the monitor the way the New Recording dialog does, for machines without a screen,
+// through the same recording session: the recording starts at a status message, every later
+// status message is one second, and at the end the raw capture (OUT + ".capture", written
+// every second) is converted into OUT. SIGINT, SIGTERM and SIGHUP (a closed terminal) end it
+// as the count does; a monitor that falls silent is reported on standard error.
 
 #include "MonitorRecord.h"
 
 #include "ZepctlCommand.h"
 
-#include "recording/Recorder.h"
-#include "recording/RecordingChoice.h"
-#include "recording/RecordingConversion.h"
+#include "recording/RecordingSession.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -101,15 +99,6 @@ std::optional<RecordOptions> parseOptions(const QStringList& args, QString* erro
     return o;
 }
 
-// The flag the monitor component sets when it decodes each channel's value.
-bool TZEP60::*receivedFlag(int channel) {
-    static constexpr bool TZEP60::*flags[PlotChannelCount] = {
-        &TZEP60::VoltageReceived,       &TZEP60::CurrentReceived,       &TZEP60::AmphoursReceived,
-        &TZEP60::KiloWatthoursReceived, &TZEP60::StateOfChargeReceived, &TZEP60::TimeToGoReceived,
-        &TZEP60::TemperatureReceived,   &TZEP60::StatusReceived};
-    return flags[channel];
-}
-
 class Progress {
 public:
     Progress(bool verbose) : terminal(::isatty(STDERR_FILENO) == 1), verbose(verbose) {}
@@ -148,69 +137,63 @@ int monitorRecord(MonitorSession& session, const QStringList& args) {
         return usageError(error);
     const RecordOptions& o = *parsed;
     const QString capture = o.out + ".capture";
-    // A capture already there is a recording that was never converted: it is not replaced.
-    if (QFileInfo::exists(capture)) {
-        printError(capture +
-                   ": a capture of an earlier recording is still there; recover it "
-                   "with 'zepctl plot convert " +
-                   capture + " " + o.out + "' or remove it");
-        return ExitRefused;
-    }
 
-    Recorder recorder;
-    o.choice.applyTo(recorder);
+    // A place already taken (another recording, an unconverted capture, a link) is refused
+    // before the device is opened; creating the capture exclusively settles any race.
+    const auto refuse = [&](const DataFileError& e) {
+        const Recorder::Occupant occupant = Recorder::occupantAt(capture);
+        if (occupant == Recorder::Occupant::EarlierCapture)
+            printError(e.message() + "; recover it with 'zepctl plot convert " + capture + " " +
+                       o.out + "' or remove it");
+        else
+            printError(e.message());
+        return occupant == Recorder::Occupant::Nothing ? ExitIoError : ExitRefused;
+    };
+    RecordingSession recording(session.monitor());
+    recording.setChoice(o.choice);
+    if (Recorder::occupantAt(capture) != Recorder::Occupant::Nothing) {
+        try {
+            recording.begin(capture, RecordingSession::Start::AfterFreshValues);
+        } catch (const DataFileError& e) {
+            return refuse(e);
+        }
+        recording.cancel(); // gone in the meantime: begin again below, after the opening
+    }
     if (!session.open())
         return ExitIoError;
-    session.catchInterrupts();
-    TZEP60& zep = session.monitor();
+    // Begun after the opening: the readings cut by the opening purge are not fresh values.
     try {
-        recorder.open(capture);
+        recording.begin(capture, RecordingSession::Start::AfterFreshValues);
     } catch (const DataFileError& e) {
-        printError(e.message());
-        return ExitIoError;
+        return refuse(e);
     }
+    session.catchInterrupts();
+
+    Progress progress(o.verbose);
+    int steps = 0;
+    QObject::connect(&recording, &RecordingSession::stepped, [&] {
+        ++steps;
+        progress.show(recording.recorder());
+        if (o.count > 0 && steps >= o.count)
+            session.stop();
+    });
+    QObject::connect(&recording, &RecordingSession::failed, [&] { session.stop(); });
+    QObject::connect(&recording, &RecordingSession::silenceChanged, [&](bool silent) {
+        progress.end();
+        printError(session.device() + (silent ? QStringLiteral(": no readings from the monitor "
+                                                               "(still recording)")
+                                              : QStringLiteral(": readings are back")));
+    });
 
     // The recording starts at the first status message that follows a value of every chosen
     // channel: the readings cut by the opening purge are not taken as the start values.
-    for (int c = 0; c < PlotChannelCount; ++c)
-        zep.*receivedFlag(c) = false;
-    const auto allReceived = [&] {
-        for (int c = 0; c < PlotChannelCount; ++c)
-            if (o.choice.Channels[size_t(c)] && !(zep.*receivedFlag(c)))
-                return false;
-        return true;
-    };
-    Progress progress(o.verbose);
-    bool started = false;
-    int steps = 0;
-    QString writeError;
-    zep.OnUpdate = [&](QObject*) {
-        if (!writeError.isEmpty())
-            return;
-        try {
-            if (!started) {
-                if (allReceived()) {
-                    recorder.start(zep.values());
-                    started = true;
-                }
-                return;
-            }
-            recorder.updateStep(zep.values());
-            ++steps;
-            progress.show(recorder);
-        } catch (const DataFileError& e) {
-            writeError = e.message();
-            session.stop();
-        }
-    };
-
-    auto result =
-        session.waitUntil([&] { return started || !writeError.isEmpty(); }, kStartTimeoutMs);
-    if (!started) {
-        zep.OnUpdate = nullptr;
-        recorder.discard();
-        if (!writeError.isEmpty()) {
-            printError(writeError);
+    auto result = session.waitUntil(
+        [&] { return recording.state() != RecordingSession::State::Waiting; }, kStartTimeoutMs);
+    if (recording.state() != RecordingSession::State::Recording) {
+        const QString cause = recording.cause();
+        recording.cancel();
+        if (!cause.isEmpty()) {
+            printError(cause);
             return ExitIoError;
         }
         if (result == MonitorSession::Wait::TimedOut) {
@@ -221,35 +204,30 @@ int monitorRecord(MonitorSession& session, const QStringList& args) {
     }
 
     result = session.waitUntil(
-        [&] { return !writeError.isEmpty() || (o.count > 0 && steps >= o.count); }, -1);
-    zep.OnUpdate = nullptr;
+        [&] { return !recording.recording() || (o.count > 0 && steps >= o.count); }, -1);
     progress.end();
     int code = ExitOk;
-    if (!writeError.isEmpty()) {
+    if (!recording.recording()) {
         // The drive is full or failing: what is on disk is converted, without stop records.
-        printError(writeError);
-        recorder.close();
+        printError(recording.cause());
         code = ExitIoError;
     } else {
         if (result == MonitorSession::Wait::Lost)
             code = session.failure(result, "readings");
-        try {
-            recorder.stop(zep.values());
-        } catch (const DataFileError& e) {
-            printError(e.message());
+        if (!recording.stop()) {
+            printError(recording.cause());
             code = ExitIoError;
         }
-        recorder.close();
     }
-    try {
-        convertRecordingFile(capture, o.out);
-    } catch (const DataFileError& e) {
-        printError(e.message() + "; the capture is kept in " + capture);
+    const RecordingOutcome outcome = recording.finish(o.out);
+    if (outcome.kind != RecordingOutcome::Kind::Opened) {
+        printError(outcome.cause + "; the capture is kept in " + capture);
         return ExitIoError;
     }
-    QFile::remove(capture);
+    if (!outcome.cause.isEmpty())
+        printError(outcome.cause);
     std::printf("%s: %d s recorded, %d events captured\n", qPrintable(o.out),
-                recorder.recordedTime(), recorder.eventsCaptured());
+                recording.recorder().recordedTime(), recording.recorder().eventsCaptured());
     std::fflush(stdout);
     return code;
 }

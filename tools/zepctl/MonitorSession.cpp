@@ -37,18 +37,18 @@ MonitorSession::MonitorSession(const QString& device) : path(device) {
                        : MsgResult::Ok;
         });
     zep.setDevicePath(device);
-    // Every message goes through the component's decoder first; then the current wait
-    // looks whether it is over.
-    zep.OnMessageReceive = [this](TKestrelLink* sender, TKestrelLinkMessage message) {
-        zep.DecodeMessage(sender, message);
+    // After every decoded message the current wait looks whether it is over.
+    QObject::connect(&zep, &TZEP60::messageDecoded, [this] {
         if (loop && doneCheck && doneCheck())
             loop->quit();
-    };
-    zep.OnHangUp = [this](TKestrelLink*) {
+    });
+    QObject::connect(&zep, &TZEP60::hungUp, [this] {
+        if (!hangUpEndsWait)
+            return;
         lost = true;
         if (loop)
             loop->quit();
-    };
+    });
 }
 
 MonitorSession::~MonitorSession() {
@@ -82,6 +82,8 @@ void MonitorSession::catchInterrupts() {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends a command as Ctrl+C does: a recording is still converted.
+    ::sigaction(SIGHUP, &sa, nullptr);
     interruptNotifier = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
     QObject::connect(interruptNotifier.get(), &QSocketNotifier::activated, [this] {
         char b;
@@ -119,11 +121,18 @@ MonitorSession::Wait MonitorSession::waitUntil(const std::function<bool()>& done
     return Wait::TimedOut;
 }
 
-MonitorSession::Wait MonitorSession::request(bool TZEP60::*received,
+MonitorSession::Wait MonitorSession::request(MonitorAnswer answer,
                                              const std::function<void()>& send, int timeoutMs) {
-    zep.*received = false;
+    bool answered = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(&zep, &TZEP60::messageDecoded, [&](MonitorAnswer decoded) {
+            if (decoded == answer)
+                answered = true;
+        });
     send();
-    return waitUntil([this, received] { return zep.*received; }, timeoutMs);
+    const Wait result = waitUntil([&] { return answered; }, timeoutMs);
+    QObject::disconnect(seen);
+    return result;
 }
 
 void MonitorSession::stop() {

@@ -29,16 +29,18 @@ public:
     TZEP60& monitor() { return zep; }
     const QString& device() const { return path; }
 
-    // Makes SIGINT and SIGTERM end the current wait with Interrupted.
+    // Makes SIGINT, SIGTERM and SIGHUP end the current wait with Interrupted.
     void catchInterrupts();
 
     // Processes events until done() holds (checked after every message), the time runs out
     // (timeoutMs < 0: no limit), the device hangs up or the user interrupts.
     Wait waitUntil(const std::function<bool()>& done, int timeoutMs);
-    // Clears the received flag, sends the request and waits for the flag: the way every
-    // configuration command of the program waits for its answer.
-    Wait request(bool TZEP60::*received, const std::function<void()>& send,
+    // Sends the request and waits until the monitor's answer of that kind is decoded: the way
+    // every configuration command of the program waits for its answer.
+    Wait request(MonitorAnswer answer, const std::function<void()>& send,
                  int timeoutMs = AnswerTimeoutMs);
+    // A hang-up no longer ends the waits: the caller opens the device again itself.
+    void reopenAfterHangUp() { hangUpEndsWait = false; }
     // Ends the current wait as if its time had run out.
     void stop();
 
@@ -56,6 +58,7 @@ private:
     std::function<bool()> doneCheck;
     QEventLoop* loop = nullptr;
     bool lost = false;
+    bool hangUpEndsWait = true;
     bool interrupted = false;
     std::unique_ptr<QSocketNotifier> interruptNotifier;
     MessageBoxHandler previousHandler;

@@ -153,7 +153,7 @@ std::optional<int> reachMonitor(MonitorSession& session) {
         return ExitRefused;
     TZEP60& zep = session.monitor();
     const auto result = session.request(
-        &TZEP60::StatusReceived, [&] { zep.GetMonitorStatus(); }, MonitorAnswerMs);
+        MonitorAnswer::Status, [&] { zep.GetMonitorStatus(); }, MonitorAnswerMs);
     if (result == MonitorSession::Wait::Done)
         return std::nullopt;
     if (result == MonitorSession::Wait::TimedOut) {
@@ -333,7 +333,7 @@ int presetsSave(const QStringList& args) {
         return ExitRefused;
     TZEP60& zep = session.monitor();
     const auto result = session.request(
-        &TZEP60::FunctionDumpReceived, [&] { zep.GetFunctionDump(); }, MonitorAnswerMs);
+        MonitorAnswer::Settings, [&] { zep.GetFunctionDump(); }, MonitorAnswerMs);
     if (result != MonitorSession::Wait::Done)
         return session.failure(result, "settings");
     TFunctionDump settings = zep.FunctionDump;

@@ -5,6 +5,7 @@
 #include "plot/PlotOutputFile.h"
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
 #ifdef ZEPLINK_SYSTEM_LAYOUT
     setThisProgramLayout(ProgramLayout::System);
 #endif
+    // A file-size limit then fails the write with its cause named instead of ending us.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<QCoreApplication> application;
     if (needsGui(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
