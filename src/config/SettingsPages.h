@@ -28,6 +28,8 @@ public:
     // Applies the entry rule of every box typed in since it was last left, as leaving it
     // would (before OK or Program reads the record).
     void applyPendingEntries();
+    // Whether a box was typed in and not yet left.
+    bool hasPendingEntries() const { return !typedIn.isEmpty(); }
 
     // The control of a box by its table name (QLineEdit, QCheckBox, QRadioButton, QGroupBox).
     QWidget* control(const QString& name) const { return controls.value(name); }

@@ -10,6 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QString settingsChangedQuestion() {
+    return QStringLiteral("The ZEP-60 sent settings that differ from the ones you are editing. "
+                          "Load them and discard your changes?");
+}
+
 TZEPSetup::TZEPSetup(TZEP60& monitor, QWidget* parent) : QDialog(parent), zep(monitor) {
     setWindowTitle(QStringLiteral("ZEP-60 Setup"));
     setHelpContext(this, SetupDialogHelpContext);
@@ -37,7 +42,49 @@ TZEPSetup::TZEPSetup(TZEP60& monitor, QWidget* parent) : QDialog(parent), zep(mo
 }
 
 void TZEPSetup::Load() {
-    Pages->load(zep.FunctionDump);
+    loadRecord(zep.FunctionDump);
+}
+
+void TZEPSetup::loadRecord(const TFunctionDump& record) {
+    Pages->load(record);
+    monitorRecord = record;
+    loadedForm = Pages->record();
+}
+
+bool TZEPSetup::hasEdits() const {
+    return Pages->hasPendingEntries() || Pages->record() != loadedForm;
+}
+
+void TZEPSetup::settingsArrived(const TFunctionDump& record) {
+    if (asking) {
+        arrivedWhileAsking = record; // the answer applies to the latest record
+        return;
+    }
+    if (!isVisible()) {
+        loadRecord(record);
+        return;
+    }
+    if (record == monitorRecord)
+        return; // what the boxes started from: nothing to show, nothing lost
+    const int page = Pages->currentIndex();
+    if (!hasEdits()) {
+        loadRecord(record);
+        Pages->setCurrentIndex(page);
+        return;
+    }
+    asking = true;
+    const bool reload = showMessageBox(MsgIcon::Question, MsgButtons::YesNo,
+                                       settingsChangedQuestion()) == MsgResult::Yes;
+    asking = false;
+    const TFunctionDump latest = arrivedWhileAsking.value_or(record);
+    arrivedWhileAsking.reset();
+    if (reload) {
+        loadRecord(latest);
+        Pages->setCurrentIndex(page);
+    } else {
+        // The edits stay, and so does every other box the person saw: Ok sends what is shown.
+        monitorRecord = latest;
+    }
 }
 
 void TZEPSetup::showEvent(QShowEvent* event) {

@@ -86,7 +86,8 @@ void TMain::createDialogs() {
             [this] { MonitorConfig->ZEPSetup->exec(); });
     connect(this, &TMain::historyDialogRequested, MonitorConfig->ZEPHistory,
             [this] { MonitorConfig->ZEPHistory->exec(); });
-    connect(this, &TMain::functionDumpArrived, MonitorConfig->ZEPSetup, &TZEPSetup::Load);
+    connect(this, &TMain::functionDumpArrived, MonitorConfig->ZEPSetup,
+            [this] { MonitorConfig->ZEPSetup->settingsArrived(ZEP60->FunctionDump); });
     Environment = new EnvironmentCommands(MonitorConfig->Options1, context());
 }
 

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -177,6 +178,89 @@ TEST_F(SetupDialog, EnterInABoxStoresTheClampedValueBeforeOk) {
     press(box, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(zep.FunctionDump.ChargedVoltage, 250) << "40 V clamped to 33.0 V";
+}
+
+// A record the monitor sends while the dialog is open, without being asked (after a
+// reconnection): what the person typed stays unless they agree to load the new record, the page
+// stays, and Ok sends what the boxes show.
+TEST_F(SetupDialog, ARecordNobodyAskedForKeepsWhatThePersonTyped) {
+    TFunctionDump other = twelveVoltRecord();
+    other.Capacity = 300;
+    other.ChargedTime = 3;
+    enum Edit { None, Left, NotLeft };
+    struct Case {
+        const char* what;
+        Edit edit;
+        TFunctionDump arrives;
+        std::optional<MsgResult> answer; // when asked
+        int capacity;                    // shown, and sent by Ok
+        int chargedTime;
+    } cases[] = {
+        {"no edits: the boxes take the record", None, other, {}, 300, 3},
+        {"edits, the same record again: nothing asked", Left, twelveVoltRecord(), {}, 450, 2},
+        {"edits, another record, kept", Left, other, MsgResult::No, 450, 2},
+        {"typed and not yet left, kept", NotLeft, other, MsgResult::No, 450, 2},
+        {"edits, another record, loaded", Left, other, MsgResult::Yes, 300, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        zep.FunctionDump = twelveVoltRecord();
+        dialog.show();
+        pages()->setCurrentIndex(int(SettingsPage::Alarm));
+        if (c.edit == Left)
+            type(pages(), "CapacityEdit", "450");
+        else if (c.edit == NotLeft)
+            typeOnly(edit(pages(), "CapacityEdit"), "450");
+        EXPECT_EQ(dialog.hasEdits(), c.edit != None);
+        if (c.answer)
+            boxes.answer(*c.answer);
+
+        zep.FunctionDump = c.arrives;
+        dialog.settingsArrived(c.arrives);
+        EXPECT_EQ(boxes.texts(), c.answer ? QStringList{settingsChangedQuestion()} : QStringList{});
+        EXPECT_EQ(edit(pages(), "CapacityEdit")->text(), QString::number(c.capacity));
+        EXPECT_EQ(edit(pages(), "ChargedTimeEdit")->text(), QString::number(c.chargedTime + 1));
+        EXPECT_EQ(pages()->currentIndex(), int(SettingsPage::Alarm));
+
+        dialog.OkClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(zep.FunctionDump.Capacity, c.capacity);
+        EXPECT_EQ(zep.FunctionDump.ChargedTime, c.chargedTime);
+    }
+}
+
+// A box whose radio button was just switched off keeps its text out of the record, also when
+// the focus leaves it afterwards and when Ok applies the boxes typed in.
+TEST_F(SetupDialog, ABoxItsRadioButtonDisabledKeepsItsTextOutOfTheRecord) {
+    struct Case {
+        const char* box;
+        const char* onRadio;
+        const char* offRadio;
+        const char* typed;
+        int (*field)(const TFunctionDump&);
+        int stored;
+    } cases[] = {
+        {"ManualTemperatureEdit", "ManualTemperatureRadio", "AutomaticTemperatureRadio", "30",
+         [](const TFunctionDump& r) { return int(r.ManualTemperature); }, 51},
+        {"BacklightSecondsEdit", "BacklightTimedRadio", "BacklightOffRadio", "60",
+         [](const TFunctionDump& r) { return int(r.BacklightMode); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        dialog.Load();
+        qobject_cast<QRadioButton*>(pages()->control(c.onRadio))->click();
+        QLineEdit* box = edit(pages(), c.box);
+        ASSERT_TRUE(box->isEnabled());
+        typeOnly(box, c.typed);
+        qobject_cast<QRadioButton*>(pages()->control(c.offRadio))->click();
+        EXPECT_FALSE(box->isEnabled());
+        emit box->editingFinished();
+        EXPECT_EQ(c.field(pages()->record()), c.stored);
+        dialog.OkClick();
+        EXPECT_EQ(c.field(zep.FunctionDump), c.stored);
+        EXPECT_EQ(box->text(), c.typed) << "the text stays for the radio button's return";
+    }
 }
 
 TEST_F(SetupDialog, CancelLeavesTheMonitorsRecordAlone) {

@@ -1,11 +1,18 @@
-// The Environment Setup dialog on a started main window with the delivered schemes file.
+// The Environment Setup dialog on a started main window with the delivered schemes file: the
+// pages mirror the values and the scheme editor, the dialog hands an edited copy back on Ok and
+// the environment command applies it. The scheme editing itself is tested without widgets in
+// tests/appearance.
 
 #include "mainwindow/EnvSetup.h"
 #include "../plot/PlotFixtures.h"
 #include "MainFixture.h"
 #include "appearance/SchemeFile.h"
+#include "config/SavePreset.h"
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
+#include "mainwindow/EnvSetupAppearancePage.h"
+#include "mainwindow/EnvSetupGeneralPage.h"
+#include "mainwindow/EnvSetupSystemPage.h"
 #include "mainwindow/EnvironmentCommands.h"
 #include "mainwindow/MonitorConfigCommands.h"
 #include "mainwindow/PortChoice.h"
@@ -38,7 +45,11 @@ protected:
         QFile::setPermissions(schemes(), QFile::ReadOwner | QFile::WriteOwner);
         writeIni(baseIni());
         main = start();
-        dialog = main->environment()->EnvSetup;
+        command = main->environment();
+        dialog = command->EnvSetup;
+        general = dialog->General;
+        appearance = dialog->Appearance;
+        system = dialog->System;
     }
     void TearDown() override {
         main.reset();
@@ -51,17 +62,38 @@ protected:
         EXPECT_TRUE(LoadScheme(name, s, schemes())) << name.toStdString();
         return s;
     }
+    // Runs the menu command; inside() acts in the dialog once it is shown and closes it.
+    void runCommand(const std::function<void()>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            ran = true;
+            inside();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        command->EnvironmentSetup1->trigger();
+        EXPECT_TRUE(ran);
+    }
+    // Shows the dialog on the main window's values, as the command does.
+    void showOnMainValues() {
+        dialog->setSettings(command->currentSettings());
+        dialog->show();
+    }
     // Picks a colour for an item through the colour button.
     void setColor(int item, quint32 color) {
-        dialog->ItemList->setCurrentIndex(item);
-        dialog->ItemListChange();
-        dialog->chooseColor = [color](const QColor&) {
+        appearance->ItemList->setCurrentIndex(item);
+        appearance->ItemListChange();
+        appearance->chooseColor = [color](const QColor&) {
             return QColor(colorRed(color), colorGreen(color), colorBlue(color));
         };
-        dialog->ColorButton->click();
+        appearance->ColorButton->click();
     }
     std::unique_ptr<TMain> main;
+    EnvironmentCommands* command = nullptr;
     TEnvSetup* dialog = nullptr;
+    EnvSetupGeneralPage* general = nullptr;
+    EnvSetupAppearancePage* appearance = nullptr;
+    EnvSetupSystemPage* system = nullptr;
 };
 
 TEST_F(EnvSetupTest, CommandStandsFirstInTheOptionsMenu) {
@@ -72,26 +104,30 @@ TEST_F(EnvSetupTest, CommandStandsFirstInTheOptionsMenu) {
     EXPECT_EQ(items[2]->text(), "ZEP-60 &Setup...");
 }
 
-TEST_F(EnvSetupTest, OkHandsEverySettingToTheMainWindow) {
+TEST_F(EnvSetupTest, OkHandsEverySettingBackAndTheCommandAppliesIt) {
     main->options() = {7, true};
     main->printing() = {true, false, false, 10};
-    dialog->show();
-    EXPECT_EQ(dialog->SpeedBar->value(), 5);
-    // The stored "Print header" is what the header box shows, not the legend box.
-    EXPECT_TRUE(dialog->PrintHeaderBox->isChecked());
-    EXPECT_FALSE(dialog->PrintLegendBox->isChecked());
-    EXPECT_EQ(dialog->GraphPathEdit->text() + '/', main->paths().GraphPath);
+    runCommand([&] {
+        EXPECT_EQ(system->SpeedBar->value(), 5);
+        // The stored "Print header" is what the header box shows, not the legend box.
+        EXPECT_TRUE(general->PrintHeaderBox->isChecked());
+        EXPECT_FALSE(general->PrintLegendBox->isChecked());
+        EXPECT_EQ(general->GraphPathEdit->text() + '/', main->paths().GraphPath);
 
-    dialog->SpeedBar->setValue(12);
-    dialog->AutoPowerOnBox->setChecked(false);
-    dialog->PrintHeaderBox->setChecked(false);
-    dialog->PrintLegendBox->setChecked(true);
-    dialog->LandscapeBox->setChecked(true);
-    dialog->BorderSpin->setValue(25);
-    dialog->GraphPathEdit->setText(folder.filePath("plots"));
-    dialog->TemporaryPathEdit->setText(folder.filePath("temp/"));
-    dialog->accept();
-    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        system->SpeedBar->setValue(12);
+        general->AutoPowerOnBox->setChecked(false);
+        general->PrintHeaderBox->setChecked(false);
+        general->PrintLegendBox->setChecked(true);
+        general->LandscapeBox->setChecked(true);
+        general->BorderSpin->setValue(25);
+        general->GraphPathEdit->setText(folder.filePath("plots"));
+        general->TemporaryPathEdit->setText(folder.filePath("temp/"));
+        dialog->accept();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        // The dialog edited a copy: the main window has its values until the command applies.
+        EXPECT_EQ(main->options().SystemSpeed, 7);
+        EXPECT_EQ(dialog->settings().options.SystemSpeed, 0);
+    });
 
     EXPECT_EQ(main->options().SystemSpeed, 0) << "the fast end stores speed 0";
     EXPECT_FALSE(main->options().AutoPowerOn);
@@ -107,41 +143,55 @@ TEST_F(EnvSetupTest, OkHandsEverySettingToTheMainWindow) {
 TEST_F(EnvSetupTest, CancelChangesNothing) {
     const ProgramOptions options = main->options();
     const QByteArray before = schemeBytes();
-    dialog->show();
-    dialog->SpeedBar->setValue(0);
-    setColor(BackgroundItem, 0x123456);
-    dialog->reject();
+    runCommand([&] {
+        system->SpeedBar->setValue(0);
+        setColor(BackgroundItem, 0x123456);
+        dialog->reject();
+    });
     EXPECT_EQ(main->options().SystemSpeed, options.SystemSpeed);
     EXPECT_EQ(schemeBytes(), before);
-    dialog->show();
-    EXPECT_EQ(dialog->FScheme, stored(LastUsedForViewing)) << "reloaded from the file";
-    dialog->reject();
+    runCommand([&] {
+        EXPECT_EQ(appearance->editor().scheme(), stored(LastUsedForViewing))
+            << "reloaded from the file";
+        EXPECT_EQ(system->SpeedBar->value(), 12 - options.SystemSpeed);
+    });
 }
 
-TEST_F(EnvSetupTest, EachTargetKeepsItsEditsUntilOk) {
-    dialog->show();
-    ASSERT_TRUE(dialog->ViewingRadio->isChecked());
-    setColor(BackgroundItem, 0x010203);
-    dialog->PrintingRadio->setChecked(true);
-    EXPECT_EQ(dialog->FScheme, stored(LastUsedForPrinting));
-    EXPECT_EQ(dialog->SchemeList->currentIndex(), -1);
-    EXPECT_EQ(dialog->SchemeList->currentText(), "");
-    setColor(VoltageLineItem, 0x0A0B0C);
-    dialog->ViewingRadio->setChecked(true);
-    EXPECT_EQ(dialog->FScheme.BackgroundColor, 0x010203u);
-    dialog->PrintingRadio->setChecked(true);
-    EXPECT_EQ(dialog->FScheme.LineColor[0], 0x0A0B0Cu);
+// Ok with a schemes file that cannot be written: the error is shown, the dialog stays open and
+// nothing reaches the main window.
+TEST_F(EnvSetupTest, ASchemesFileThatCannotBeWrittenKeepsTheDialogOpen) {
+    runCommand([&] {
+        general->BorderSpin->setValue(33);
+        // A folder where the file was: it can be neither read nor replaced.
+        ASSERT_TRUE(QFile::remove(schemes()));
+        ASSERT_TRUE(QDir().mkdir(schemes()));
+        dialog->accept();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        dialog->reject();
+    });
+    EXPECT_EQ(main->printing().PrintAreaBorder, 10);
+}
 
-    dialog->reject();
-
-    dialog->show();
-    setColor(BackgroundItem, 0x010203);
-    dialog->ViewingRadio->setChecked(true);
-    setColor(VoltageLineItem, 0x0A0B0C);
-    dialog->accept();
-    EXPECT_EQ(stored(LastUsedForPrinting).BackgroundColor, 0x010203u);
-    EXPECT_EQ(stored(LastUsedForViewing).LineColor[0], 0x0A0B0Cu);
-    EXPECT_EQ(stored(LastUsedForViewing).schemeName(), LastUsedForViewing);
+TEST_F(EnvSetupTest, TheTargetSwitchAndOkWriteBothLastUsedSchemes) {
+    runCommand([&] {
+        ASSERT_TRUE(appearance->ViewingRadio->isChecked());
+        setColor(BackgroundItem, 0x010203);
+        appearance->PrintingRadio->setChecked(true);
+        EXPECT_FALSE(appearance->editor().viewing());
+        EXPECT_EQ(appearance->editor().scheme(), stored(LastUsedForPrinting));
+        EXPECT_EQ(appearance->SchemeList->currentIndex(), -1);
+        EXPECT_EQ(appearance->ItemList->currentIndex(), 0);
+        setColor(VoltageLineItem, 0x0A0B0C);
+        dialog->accept();
+    });
+    EXPECT_EQ(stored(LastUsedForViewing).BackgroundColor, 0x010203u);
+    EXPECT_EQ(stored(LastUsedForPrinting).LineColor[0], 0x0A0B0Cu);
+    EXPECT_EQ(stored(LastUsedForPrinting).schemeName(), LastUsedForPrinting);
+    runCommand([&] {
+        EXPECT_TRUE(appearance->PrintingRadio->isChecked()) << "the target stays between showings";
+    });
 }
 
 TEST_F(EnvSetupTest, OkRecoloursTheOpenGraphs) {
@@ -152,34 +202,56 @@ TEST_F(EnvSetupTest, OkRecoloursTheOpenGraphs) {
     TGraph* graph = main->graphs()->OpenPlotFile(folder.filePath("a.zpf"));
     ASSERT_NE(graph, nullptr);
 
-    QTimer::singleShot(0, dialog, [this] {
+    runCommand([&] {
         setColor(BackgroundItem, 0x204060);
         dialog->accept();
     });
-    main->environment()->EnvironmentSetup1->trigger();
     EXPECT_EQ(graph->scheme().BackgroundColor, 0x204060u);
     EXPECT_EQ(graph->scheme(), stored(LastUsedForViewing));
 }
 
-TEST_F(EnvSetupTest, SaveAsRefusesDefaultAndStoresOtherNames) {
-    dialog->show();
-    setColor(BackgroundItem, 0x0F0F0F);
-    const QByteArray before = schemeBytes();
-    dialog->saveSchemeAs("Default");
+TEST_F(EnvSetupTest, SaveAsAndRemoveAskAndShowTheirMessages) {
+    showOnMainValues();
+    const auto answerSaveBox = [&](const QString& name) {
+        QTimer::singleShot(0, dialog, [this, name] {
+            EXPECT_EQ(appearance->SavePreset->presetName(), appearance->SchemeList->currentText());
+            appearance->SavePreset->setPresetName(name);
+            appearance->SavePreset->accept();
+        });
+    };
+    answerSaveBox("Default");
+    appearance->SaveAsButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{"Unable to overwrite the default scheme!"});
-    EXPECT_EQ(schemeBytes(), before);
 
-    dialog->saveSchemeAs("Mine");
-    EXPECT_EQ(dialog->SchemeList->currentText(), "Mine");
-    EXPECT_EQ(stored("Mine").BackgroundColor, 0x0F0F0Fu);
-    EXPECT_NE(stored(LastUsedForViewing).BackgroundColor, 0x0F0F0Fu) << "only Ok writes it";
+    answerSaveBox("Zulu");
+    appearance->SaveAsButton->click();
+    EXPECT_EQ(appearance->SchemeList->currentText(), "Zulu");
+    const int last = appearance->SchemeList->count() - 1;
+    EXPECT_EQ(appearance->SchemeList->itemText(last), "Zulu");
+
+    boxes.clear();
+    boxes.answer(MsgResult::No);
+    appearance->RemoveButton->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Are you sure you want to remove the preset 'Zulu'?"});
+    EXPECT_EQ(appearance->SchemeList->count(), last + 1) << "No keeps it";
+    boxes.answer(MsgResult::Yes);
+    appearance->RemoveButton->click();
+    EXPECT_EQ(appearance->SchemeList->count(), last);
+    EXPECT_EQ(appearance->SchemeList->currentIndex(), last - 1);
+    EXPECT_EQ(appearance->SchemeList->currentText(), appearance->editor().chosenName());
+
+    appearance->SchemeList->setCurrentIndex(appearance->SchemeList->findText("Default"));
+    emit appearance->SchemeList->activated(appearance->SchemeList->currentIndex());
+    boxes.clear();
+    appearance->RemoveButton->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"Unable to remove the default preset!"});
     dialog->reject();
 }
 
 // After Save As (its box cancelled, the focus left on the button), Enter presses Ok instead of
 // opening the Save As box again.
 TEST_F(EnvSetupTest, EnterAfterSaveAsPressesOk) {
-    dialog->show();
+    showOnMainValues();
     dialog->activateWindow();
     int saveBoxes = 0;
     const auto closeSaveBox = [&] {
@@ -192,63 +264,44 @@ TEST_F(EnvSetupTest, EnterAfterSaveAsPressesOk) {
         });
     };
     closeSaveBox();
-    dialog->SaveAsButton->setFocus();
-    dialog->SaveAsButton->click();
+    appearance->SaveAsButton->setFocus();
+    appearance->SaveAsButton->click();
     EXPECT_EQ(saveBoxes, 1);
     closeSaveBox(); // would close a second box, were one opened
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(dialog->SaveAsButton, &enter);
+    QApplication::sendEvent(appearance->SaveAsButton, &enter);
     QCoreApplication::processEvents();
     EXPECT_EQ(saveBoxes, 1) << "Save As was not pressed again";
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(EnvSetupTest, RemoveGuardsDefaultAndSelectsTheNewLastEntry) {
-    dialog->show();
-    dialog->saveSchemeAs("Zulu");
-    const int last = dialog->SchemeList->count() - 1;
-    ASSERT_EQ(dialog->SchemeList->itemText(last), "Zulu");
-
-    boxes.answer(MsgResult::Yes);
-    dialog->RemoveClick();
-    EXPECT_EQ(boxes.shown().back().text, "Are you sure you want to remove the preset 'Zulu'?");
-    EXPECT_EQ(dialog->SchemeList->count(), last);
-    EXPECT_EQ(dialog->SchemeList->currentIndex(), last - 1);
-    EXPECT_FALSE(LoadSchemeNames(schemes()).contains("Zulu"));
-
-    dialog->SchemeList->setCurrentIndex(dialog->SchemeList->findText("Default"));
-    const QByteArray before = schemeBytes();
-    dialog->RemoveClick();
-    EXPECT_EQ(boxes.shown().back().text, "Unable to remove the default preset!");
-    EXPECT_EQ(schemeBytes(), before);
-    dialog->reject();
-}
-
 TEST_F(EnvSetupTest, PreviewClickAndSizeEditTheChosenItem) {
-    dialog->show();
-    QTest::mouseClick(dialog->PaintBox1, Qt::LeftButton, {}, QPoint(100, 40));
-    EXPECT_EQ(dialog->ItemList->currentText(), "Current line");
-    EXPECT_TRUE(dialog->SizeSpin->isEnabled());
-    dialog->SizeSpin->setValue(6);
-    EXPECT_EQ(dialog->FScheme.LineWidth[1], 6);
+    showOnMainValues();
+    QTest::mouseClick(appearance->PaintBox1, Qt::LeftButton, {}, QPoint(100, 40));
+    EXPECT_EQ(appearance->ItemList->currentText(), "Current line");
+    EXPECT_TRUE(appearance->SizeSpin->isEnabled());
+    appearance->SizeSpin->setValue(6);
+    EXPECT_EQ(appearance->editor().scheme().LineWidth[1], 6);
 
-    QTest::mouseClick(dialog->PaintBox1, Qt::LeftButton, {}, QPoint(17, 40));
-    EXPECT_EQ(dialog->ItemList->currentText(), "Ruler line");
-    EXPECT_FALSE(dialog->SizeSpin->isEnabled());
-    EXPECT_FALSE(dialog->StyleButton->isEnabled());
+    QTest::mouseClick(appearance->PaintBox1, Qt::LeftButton, {}, QPoint(17, 40));
+    EXPECT_EQ(appearance->ItemList->currentText(), "Ruler line");
+    EXPECT_FALSE(appearance->SizeSpin->isEnabled());
+    EXPECT_FALSE(appearance->StyleButton->isEnabled());
     dialog->reject();
 }
 
 TEST_F(EnvSetupTest, AnotherPortReopensTheLink) {
     main->registrySettings().SerialPorts = "COM1 COM2 ";
-    dialog->show();
-    EXPECT_EQ(dialog->Ports->selectedPort(), 1);
-    EXPECT_TRUE(dialog->Ports->portEnabled(2));
-    EXPECT_FALSE(dialog->Ports->portEnabled(3));
-    dialog->Ports->deviceBox(2)->setEditText("/dev/zeplink-test-two");
-    dialog->Ports->portButton(2)->setChecked(true);
-    dialog->accept();
+    runCommand([&] {
+        EXPECT_EQ(system->Ports->selectedPort(), 1);
+        EXPECT_TRUE(system->Ports->portEnabled(2));
+        EXPECT_FALSE(system->Ports->portEnabled(3));
+        system->Ports->deviceBox(2)->setEditText("/dev/zeplink-test-two");
+        system->Ports->portButton(2)->setChecked(true);
+        dialog->accept();
+        EXPECT_EQ(int(main->monitor()->Port()), 0) << "the command reopens it, after Ok";
+    });
     EXPECT_EQ(int(main->monitor()->Port()), 1);
     EXPECT_EQ(main->monitor()->portMap().device(1), "/dev/zeplink-test-two");
     EXPECT_TRUE(main->monitor()->LinkOpen);
@@ -258,17 +311,19 @@ TEST_F(EnvSetupTest, BrowseOpensOnTheFolderAndFillsTheEditOnly) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("plots/old"));
     ASSERT_TRUE(QDir(folder.path()).mkpath("plots/new"));
     main->paths().GraphPath = folder.filePath("plots/old") + '/';
-    dialog->show();
-    QString openedOn;
-    QTimer::singleShot(0, dialog, [&] {
-        openedOn = dialog->ChooseDirectory->directory();
-        dialog->ChooseDirectory->setDirectory(folder.filePath("plots/new"));
-        dialog->ChooseDirectory->accept();
+    runCommand([&] {
+        QString openedOn;
+        QTimer::singleShot(0, dialog, [&] {
+            openedOn = general->ChooseDirectory->directory();
+            general->ChooseDirectory->setDirectory(folder.filePath("plots/new"));
+            general->ChooseDirectory->accept();
+        });
+        general->GraphPathButton->click();
+        EXPECT_EQ(openedOn, folder.filePath("plots/old"));
+        EXPECT_EQ(general->GraphPathEdit->text(), folder.filePath("plots/new"));
+        EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots/old") + '/')
+            << "only Ok takes it";
+        dialog->accept();
     });
-    dialog->GraphPathButton->click();
-    EXPECT_EQ(openedOn, folder.filePath("plots/old"));
-    EXPECT_EQ(dialog->GraphPathEdit->text(), folder.filePath("plots/new"));
-    EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots/old") + '/') << "only Ok takes it";
-    dialog->accept();
     EXPECT_EQ(main->paths().GraphPath, folder.filePath("plots/new") + '/');
 }

@@ -149,6 +149,42 @@ TEST_F(MonitorMenusScripted, ARecordThatComesLateStillOpensTheDialog) {
     EXPECT_EQ(main->monitor()->FunctionDump, record) << "cancel sent nothing back";
 }
 
+// The monitor reconnects while the person edits: its record, unasked, neither replaces the
+// typed capacity (the person answers No) nor gets sent back by Ok.
+TEST_F(MonitorMenusScripted, ARecordNobodyAskedForLeavesTheEditsOfTheOpenDialog) {
+    MonitorConfigCommands* commands = main->monitorConfig();
+    TFunctionDump asked;
+    asked.Capacity = 777;
+    asked.ManualTemperature = 51;
+    TFunctionDump reconnected = asked;
+    reconnected.Capacity = 888;
+    boxes.answer(MsgResult::No);
+    QString capacity;
+    bool done = false;
+    auto* poll = new QTimer(main.get());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        if (!commands->ZEPSetup->isVisible())
+            return;
+        poll->stop();
+        auto* box = qobject_cast<QLineEdit*>(commands->ZEPSetup->Pages->control("CapacityEdit"));
+        box->setText("450");
+        emit box->textEdited("450");
+        emit box->editingFinished();
+        port->inject(settingsFrame(reconnected));
+        waitFor([&] { return !boxes.shown().empty(); }, 2000);
+        capacity = box->text();
+        commands->ZEPSetup->OkClick();
+        done = true;
+    });
+    poll->start(20);
+    QTimer::singleShot(150, [&] { port->inject(settingsFrame(asked)); });
+    commands->ZEP60Setup1->trigger();
+    ASSERT_TRUE(waitFor([&] { return done && !commands->ZEPSetup->isVisible(); }, 4000));
+    EXPECT_EQ(boxes.texts(), QStringList{settingsChangedQuestion()});
+    EXPECT_EQ(capacity, "450");
+    EXPECT_EQ(main->monitor()->FunctionDump.Capacity, 450);
+}
+
 TEST_F(MonitorMenusScripted, ARecordAfterTheLastLookNeitherOpensNorReloadsTheDialog) {
     MonitorConfigCommands* commands = main->monitorConfig();
     bool opened = false;

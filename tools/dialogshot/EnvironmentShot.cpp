@@ -2,6 +2,7 @@
 
 #include "link/ZEP60.h"
 #include "mainwindow/EnvSetup.h"
+#include "mainwindow/EnvSetupAppearancePage.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/WaitProcessingMessages.h"
 
@@ -23,13 +24,17 @@ bool shootEnvironment(const QDir& out, const QString& programFolder) {
     QFile::setPermissions(folder.filePath("GraphSchemes.zep"),
                           QFile::ReadOwner | QFile::WriteOwner);
     TMain main(folder.path());
-    main.paths().GraphPath = "/home/user/ZEP-Link/Graphs/";
-    main.paths().TemporaryPath = "/var/tmp/ZEP-Link/";
-    main.options() = {0, true};
-    main.printing() = {true, true, false, 10};
-    main.registrySettings().SerialPorts = "COM1 COM3 ";
+    EnvironmentSettings settings;
+    settings.paths.GraphPath = "/home/user/ZEP-Link/Graphs/";
+    settings.paths.TemporaryPath = "/var/tmp/ZEP-Link/";
+    settings.options = {0, true};
+    settings.printing = {true, true, false, 10};
+    settings.serialPorts = "COM1 COM3 ";
+    settings.port = int(main.monitor()->Port());
+    settings.ports = main.monitor()->portMap();
 
-    TEnvSetup dialog(main.context());
+    TEnvSetup dialog(main.context().schemesFile(), {});
+    dialog.setSettings(settings);
     bool ok = true;
     const struct {
         int page;
@@ -41,8 +46,8 @@ bool shootEnvironment(const QDir& out, const QString& programFolder) {
         dialog.PageControl->setCurrentIndex(shot.page);
         if (shot.page == 1) {
             // A line item, so that the size and colour can be seen being edited.
-            dialog.ItemList->setCurrentIndex(5);
-            dialog.ItemListChange();
+            dialog.Appearance->ItemList->setCurrentIndex(5);
+            dialog.Appearance->ItemListChange();
         }
         WaitProcessingMessages(300);
         const QString file = out.filePath(shot.file);
