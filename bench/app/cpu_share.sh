@@ -4,7 +4,7 @@
 # Each run lasts SECONDS (default 30) after a warm-up; the figure is the process's user and
 # system time (/proc/PID/stat) over that time, in percent of one core. The program draws on an
 # X server (Xvfb) when there is one to start, else off screen.
-# Usage: bench/app/cpu_share.sh [SECONDS]      Goal: the six readings cost under 2 % of a core.
+# Usage: bench/app/cpu_share.sh [SECONDS]      Goal: the six readings cost at most 1.5 % of a core.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZEPLINK_BUILD_DIR:-$here/build}
@@ -96,5 +96,5 @@ echo "platform:                    $platform"
 echo "measured:                    ${seconds} s each, after ${warmup} s warm-up"
 echo "no reading open (baseline):  ${baseline} % of one core"
 echo "six readings open:           ${readings} % of one core"
-echo "the six readings cost:       ${cost} % of one core (goal: under 2 %)"
-awk -v c="$cost" 'BEGIN { exit !(c < 2) }' && echo "goal met" || echo "goal NOT met"
+echo "the six readings cost:       ${cost} % of one core (goal: at most 1.5 %)"
+awk -v c="$cost" 'BEGIN { exit !(c <= 1.5) }' && echo "goal met" || echo "goal NOT met"
