@@ -2,10 +2,7 @@
 // device, for people at a terminal and for scripts.
 
 #include "MonitorFormat.h"
-#include "MonitorPublish.h"
-#include "MonitorRecord.h"
 #include "MonitorSession.h"
-#include "WorkshopCommands.h"
 #include "ZepctlCommand.h"
 
 #include "config/SettingsFields.h"
@@ -21,15 +18,6 @@
 namespace zepctl {
 namespace {
 
-const char* const kUsage = "zepctl monitor --device PATH watch [--count N] [--json] [--timeout S]\n"
-                           "zepctl monitor --device PATH settings [--json]\n"
-                           "zepctl monitor --device PATH settings set Field=Text [Field=Text ...]\n"
-                           "zepctl monitor --device PATH history [--json]\n"
-                           "zepctl monitor --device PATH firmware\n"
-                           "zepctl monitor --device PATH publish --broker HOST[:PORT] ...\n"
-                           "zepctl monitor --device PATH record OUT.zpf [--count N] "
-                           "[--channels LIST] [--sensitivity K] [--verbose]";
-
 // Readings arrive once a second; a monitor that stays silent this long with --count is
 // taken as gone.
 constexpr int kDefaultCountTimeoutS = 10;
@@ -38,7 +26,7 @@ constexpr int kStoreSettleMs = 150;
 
 int usageError(const QString& text) {
     printError(text);
-    std::fprintf(stderr, "usage:\n%s\n%s\n", kUsage, WorkshopUsage);
+    std::fprintf(stderr, "usage:\n%s\n", MonitorUsage);
     return ExitUsage;
 }
 
@@ -282,47 +270,10 @@ int firmware(MonitorSession& session, const QStringList& args) {
     return ExitOk;
 }
 
-int monitorCommand(const QStringList& all) {
-    QString device;
-    QStringList args;
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i] == "--device") {
-            if (i + 1 >= all.size())
-                return usageError("--device needs a path");
-            device = all[++i];
-        } else if (all[i].startsWith("--device=")) {
-            device = all[i].mid(9);
-        } else if (all[i] == "--help" || all[i] == "-h") {
-            std::printf("%s\n%s\n", kUsage, WorkshopUsage);
-            return ExitOk;
-        } else {
-            args << all[i];
-        }
-    }
-    if (args.isEmpty())
-        return usageError("monitor needs a command: watch, settings, history, firmware, publish, "
-                          "record, program, verify, lock, unlock or clear-history");
-    if (device.isEmpty())
-        return usageError("monitor needs --device PATH");
-    const QString verb = args.takeFirst();
-    using Verb = int (*)(MonitorSession&, const QStringList&);
-    Verb run = verb == "watch"      ? &watch
-               : verb == "settings" ? &settings
-               : verb == "history"  ? &history
-               : verb == "firmware" ? &firmware
-               : verb == "publish"  ? &publish
-               : verb == "record"   ? &monitorRecord
-                                    : workshopVerb(verb);
-    if (!run)
-        return usageError(QString("unknown monitor command '%1'").arg(verb));
-    MonitorSession session(device);
-    return run(session, args);
-}
-
-// The group's whole usage, the workshop commands included, for zepctl --help. (WorkshopUsage is
-// a constant, set before any of this file's own initialisation runs.)
-const std::string kGroupUsage = std::string(kUsage) + "\n" + WorkshopUsage;
-const ZepctlCommand reg("monitor", kGroupUsage.c_str(), &monitorCommand);
+const MonitorCommand watchCommand("watch", &watch);
+const MonitorCommand settingsCommand("settings", &settings);
+const MonitorCommand historyCommand("history", &history);
+const MonitorCommand firmwareCommand("firmware", &firmware);
 
 } // namespace
 } // namespace zepctl

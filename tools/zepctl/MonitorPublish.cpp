@@ -4,7 +4,7 @@
 // away and come back: the device is opened again every 2 s, the broker reconnected with growing
 // pauses.
 
-#include "MonitorPublish.h"
+#include "MonitorSession.h"
 
 #include "SecretFile.h"
 
@@ -365,5 +365,7 @@ int publish(MonitorSession& session, const QStringList& args) {
     }
     return ExitOk;
 }
+
+const MonitorCommand publishCommand("publish", &publish);
 
 } // namespace zepctl

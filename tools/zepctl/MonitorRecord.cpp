@@ -6,7 +6,7 @@
 // every second) is converted into OUT. SIGINT, SIGTERM and SIGHUP (a closed terminal) end it
 // as the count does; a monitor that falls silent is reported on standard error.
 
-#include "MonitorRecord.h"
+#include "MonitorSession.h"
 
 #include "ZepctlCommand.h"
 
@@ -231,5 +231,7 @@ int monitorRecord(MonitorSession& session, const QStringList& args) {
     std::fflush(stdout);
     return code;
 }
+
+const MonitorCommand recordCommand("record", &monitorRecord);
 
 } // namespace zepctl

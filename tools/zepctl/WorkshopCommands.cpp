@@ -1,9 +1,7 @@
-// zepctl monitor program|verify|lock|unlock|clear-history and zepctl presets save|remove: the
-// batch programmer's sequences and the super lock and preset rules of the dialogs, for a
-// workshop that sets up monitors from a script. The log lines are the dialog's log lines.
-// Passwords are never printed; the safer ways to pass one are a file or the environment.
-
-#include "WorkshopCommands.h"
+// zepctl monitor program|verify|lock|unlock|clear-history: the batch programmer's sequences
+// and the super lock rules of the dialogs, for a workshop that sets up monitors from a script.
+// The log lines are the dialog's log lines. Passwords are never printed; the safer ways to
+// pass one are a file or the environment.
 
 #include "SecretFile.h"
 
@@ -26,18 +24,8 @@
 
 namespace zepctl {
 
-const char* const WorkshopUsage =
-    "zepctl monitor --device PATH program PRESET [--presets FILE]\n"
-    "        [--lock PASSWORD | --lock-file FILE | --lock-env]\n"
-    "zepctl monitor --device PATH verify PRESET [--presets FILE]\n"
-    "zepctl monitor --device PATH lock|unlock [PASSWORD | --password-file FILE | --password-env]\n"
-    "zepctl monitor --device PATH clear-history\n"
-    "(--lock-env, --password-env: the password is in ZEPLINK_SUPERLOCK_PASSWORD)";
-
 namespace {
 
-const char* const PresetsSaveUsage = "zepctl presets save NAME --from-device PATH [--presets FILE]";
-const char* const PresetsRemoveUsage = "zepctl presets remove NAME [--presets FILE] [--yes]";
 const char* const PasswordVariable = "ZEPLINK_SUPERLOCK_PASSWORD";
 
 // The monitor sends its readings every second; this covers a missed batch.
@@ -189,10 +177,10 @@ int program(MonitorSession& session, const QStringList& args) {
         else if (!args[i].startsWith("--") && a.preset.isNull())
             a.preset = args[i];
         else
-            return usage(QString("program: unexpected '%1'").arg(args[i]), WorkshopUsage);
+            return usage(QString("program: unexpected '%1'").arg(args[i]), MonitorUsage);
     }
     if (a.preset.isNull())
-        return usage("program needs a preset name", WorkshopUsage);
+        return usage("program needs a preset name", MonitorUsage);
     if (!a.lock.error.isEmpty()) {
         printError(a.lock.error);
         return ExitUsage;
@@ -226,10 +214,10 @@ int verify(MonitorSession& session, const QStringList& args) {
         else if (!args[i].startsWith("--") && a.preset.isNull())
             a.preset = args[i];
         else
-            return usage(QString("verify: unexpected '%1'").arg(args[i]), WorkshopUsage);
+            return usage(QString("verify: unexpected '%1'").arg(args[i]), MonitorUsage);
     }
     if (a.preset.isNull())
-        return usage("verify needs a preset name", WorkshopUsage);
+        return usage("verify needs a preset name", MonitorUsage);
     TFunctionDump settings;
     if (const auto failed = presetForMonitor(session, a, settings))
         return *failed;
@@ -245,7 +233,7 @@ int switchLock(MonitorSession& session, const QStringList& args, bool on) {
         if (takePasswordOption(args, i, "--password", "--password-file", "--password-env", source))
             continue;
         if (args[i].startsWith("--") || source.text)
-            return usage(QString("%1: unexpected '%2'").arg(verb, args[i]), WorkshopUsage);
+            return usage(QString("%1: unexpected '%2'").arg(verb, args[i]), MonitorUsage);
         source.text = args[i];
     }
     if (!source.error.isEmpty()) {
@@ -253,7 +241,7 @@ int switchLock(MonitorSession& session, const QStringList& args, bool on) {
         return ExitUsage;
     }
     if (!source.text)
-        return usage(QString("%1 needs a password").arg(verb), WorkshopUsage);
+        return usage(QString("%1 needs a password").arg(verb), MonitorUsage);
     const auto password = acceptedPassword(*source.text);
     if (!password)
         return ExitUsage;
@@ -288,7 +276,7 @@ int unlock(MonitorSession& session, const QStringList& args) {
 
 int clearHistory(MonitorSession& session, const QStringList& args) {
     if (!args.isEmpty())
-        return usage(QString("clear-history: unexpected '%1'").arg(args.join(' ')), WorkshopUsage);
+        return usage(QString("clear-history: unexpected '%1'").arg(args.join(' ')), MonitorUsage);
     if (const auto failed = reachMonitor(session))
         return *failed;
     TZEP60& zep = session.monitor();
@@ -305,103 +293,12 @@ int clearHistory(MonitorSession& session, const QStringList& args) {
     return ExitOk;
 }
 
-// --- presets save / remove ----------------------------------------------------------------
-
-int presetsSave(const QStringList& args) {
-    QString name;
-    QString device;
-    QString file = defaultPresetsPath();
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--from-device" && i + 1 < args.size())
-            device = args[++i];
-        else if ((args[i] == "--presets" || args[i] == "--file") && i + 1 < args.size())
-            file = args[++i];
-        else if (!args[i].startsWith("--") && name.isNull())
-            name = args[i];
-        else
-            return usage(QString("presets save: unexpected '%1'").arg(args[i]), PresetsSaveUsage);
-    }
-    if (name.isNull() || device.isEmpty())
-        return usage("presets save needs a name and --from-device PATH", PresetsSaveUsage);
-    name = name.left(255);
-    if (const auto refusal = presetSaveRefusal(name)) {
-        printError(*refusal);
-        return ExitRefused;
-    }
-    MonitorSession session(device);
-    if (!session.open())
-        return ExitRefused;
-    TZEP60& zep = session.monitor();
-    const auto result = session.request(
-        MonitorAnswer::Settings, [&] { zep.GetFunctionDump(); }, MonitorAnswerMs);
-    if (result != MonitorSession::Wait::Done)
-        return session.failure(result, "settings");
-    TFunctionDump settings = zep.FunctionDump;
-    settings.DisplayParameters = effectiveDisplayParameters(settings);
-    try {
-        printLine(QString("Preset '%1' saved in %2").arg(savePresetAs(name, settings, file), file));
-    } catch (const DataFileError& e) {
-        printError(e.message());
-        return ExitIoError;
-    }
-    return ExitOk;
-}
-
-int presetsRemove(const QStringList& args) {
-    QString name;
-    QString file = defaultPresetsPath();
-    bool yes = false;
-    for (int i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--presets" || args[i] == "--file") && i + 1 < args.size())
-            file = args[++i];
-        else if (args[i] == "--yes")
-            yes = true;
-        else if (!args[i].startsWith("--") && name.isNull())
-            name = args[i];
-        else
-            return usage(QString("presets remove: unexpected '%1'").arg(args[i]),
-                         PresetsRemoveUsage);
-    }
-    if (name.isNull())
-        return usage("presets remove needs a name", PresetsRemoveUsage);
-    if (const auto refusal = presetRemoveRefusal(name)) {
-        printError(*refusal);
-        return ExitRefused;
-    }
-    try {
-        if (!loadPresetNames(file).contains(name)) {
-            printError(QString("no preset named '%1' in %2").arg(name, file));
-            return ExitRefused;
-        }
-        if (!yes) {
-            // The dialog's question; anything but y or yes (or the end of input) is No.
-            std::fprintf(stderr, "%s [y/N] ", qPrintable(presetRemoveQuestion(name)));
-            std::fflush(stderr);
-            QTextStream in(stdin);
-            const QString answer = in.readLine().trimmed().toLower();
-            if (answer != "y" && answer != "yes")
-                return ExitRefused;
-        }
-        removePreset(name, file);
-    } catch (const DataFileError& e) {
-        printError(e.message());
-        return ExitIoError;
-    }
-    return ExitOk;
-}
-
-const ZepctlCommand saveCommand("presets save", PresetsSaveUsage, &presetsSave);
-const ZepctlCommand removeCommand("presets remove", PresetsRemoveUsage, &presetsRemove);
+const MonitorCommand programCommand("program", &program);
+const MonitorCommand verifyCommand("verify", &verify);
+const MonitorCommand lockCommand("lock", &lock);
+const MonitorCommand unlockCommand("unlock", &unlock);
+const MonitorCommand clearHistoryCommand("clear-history", &clearHistory);
 
 } // namespace
-
-MonitorVerb workshopVerb(const QString& verb) {
-    return verb == "program"         ? &program
-           : verb == "verify"        ? &verify
-           : verb == "lock"          ? &lock
-           : verb == "unlock"        ? &unlock
-           : verb == "clear-history" ? &clearHistory
-                                     : nullptr;
-}
 
 } // namespace zepctl

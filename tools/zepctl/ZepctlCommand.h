@@ -1,6 +1,8 @@
 #pragma once
 // zepctl's commands live in their own files and register themselves here with a static
-// ZepctlCommand object: either a whole group ("monitor") or one verb of a group ("plot export").
+// object: a ZepctlCommand for a group ("presets") or one verb of a group ("plot export"); a
+// MonitorCommand for a verb of the monitor group, which all take the device first
+// ("monitor --device PATH watch") and share one session.
 
 #include <QStringList>
 
@@ -16,5 +18,16 @@ struct ZepctlCommand {
     // name is "group" or "group verb"; a "group verb" entry wins over a "group" entry.
     ZepctlCommand(const char* name, const char* usage, CommandFn fn);
 };
+
+class MonitorSession;
+// args: everything after the verb; the session is opened by the command itself.
+using MonitorCommandFn = int (*)(MonitorSession& session, const QStringList& args);
+
+struct MonitorCommand {
+    MonitorCommand(const char* verb, MonitorCommandFn fn);
+};
+
+// The monitor group's usage, every verb's lines in their order (MonitorGroup.cpp).
+extern const char* const MonitorUsage;
 
 } // namespace zepctl
