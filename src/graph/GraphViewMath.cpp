@@ -112,6 +112,26 @@ bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fas
     return changed;
 }
 
+bool goToPlotStart(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    const bool changed = a.Origin != a.Min;
+    a.Origin = a.Min;
+    return changed;
+}
+
+bool goToPlotEnd(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    const qint64 span = v.visibleTimeSpan();
+    qint64 origin = a.Min;
+    if (v.PlotLength - span > a.Min) {
+        // Rounded up to the scale, so the last record stays in view.
+        origin = snapOrigin(v.PlotLength - span + a.Scale - 1, a.Scale);
+    }
+    const bool changed = a.Origin != origin;
+    a.Origin = origin;
+    return changed;
+}
+
 void centreView(GraphView& v, int overviewX) {
     if (v.PlotWidth <= 0)
         return;

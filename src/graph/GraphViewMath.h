@@ -32,10 +32,17 @@ bool zoomAxisOut(GraphView& v, int axis, int pixel);
 // saved at mouse-down while dragging, the current origin for the wheel. Positive deltas move
 // the origin up (later times, higher values). Returns whether the origin changed.
 bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast);
+// A wheel notch, in the wheel's units.
+constexpr int WheelNotch = 120;
 // Pixel delta of a wheel turn (120 a notch, 10 pixels a notch).
 constexpr int wheelPanPixels(int wheelDelta) {
     return wheelDelta / 12;
 }
+
+// The view's start and end: the time origin at the plot's start, or so that the plot's last
+// record is in view at the right edge. Return whether the origin changed.
+bool goToPlotStart(GraphView& v);
+bool goToPlotEnd(GraphView& v);
 
 // Centres the time axis on the time under overview bar pixel x.
 void centreView(GraphView& v, int overviewX);

@@ -114,11 +114,9 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
     area->onWheel = [this](QWheelEvent* e) {
         const QPoint d = e->angleDelta();
         // Shift turns the wheel sideways on some systems: either direction pans.
-        const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
-        const bool wasFast = Fast;
-        Fast = Fast || shift;
-        DrawingAreaWheel(e->position().toPoint(), d.y() != 0 ? d.y() : d.x());
-        Fast = wasFast;
+        const bool sideways = d.y() == 0;
+        DrawingAreaWheel(e->position().toPoint(), sideways ? d.x() : d.y(), e->modifiers(),
+                         sideways);
     };
     // A paint request draws the frame when the area has none yet; the first one after a load
     // also scales the view to the plot (drawn by the next update cycle).
@@ -213,6 +211,7 @@ void TGraph::buildToolBar() {
     }
     AutoScaleMenu->addSeparator();
     AutoScaleMenu->addAction("All", this, &TGraph::AutoScaleAll);
+    AutoScaleMenu->addAction("Whole plot\tF", this, &TGraph::FitWholePlot);
     connect(AutoScaleMenu, &QMenu::aboutToShow, this, &TGraph::AutoScaleMenuPopup);
     AutoScaleButton->setMenu(AutoScaleMenu);
     connect(AutoScaleButton, &QToolButton::clicked, this,
@@ -519,6 +518,13 @@ void TGraph::AutoScale(int channel) {
 void TGraph::AutoScaleAll() {
     for (int c = 0; c < PlotChannelCount; ++c)
         AutoScale(c);
+}
+
+void TGraph::FitWholePlot() {
+    goToPlotStart(View);
+    fitTime(View);
+    AutoScaleAll();
+    redraw();
 }
 
 void TGraph::applyPendingAutoScale() {

@@ -176,12 +176,88 @@ void TGraph::stopAutoScroll() {
     AutoScrollTimer->stop();
 }
 
-void TGraph::DrawingAreaWheel(QPoint at, int delta) {
+void TGraph::DrawingAreaWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers,
+                              bool sideways) {
     const QPoint p = toPlot(at);
     const int region = graphRegionAt(View, p.x(), p.y());
-    if (region < RegionTimeRuler || region > 7)
+    const bool wasFast = Fast;
+    Fast = Fast || modifiers.testFlag(Qt::ShiftModifier);
+    if (region == RegionPlotArea)
+        plotAreaWheel(p, delta, modifiers, sideways);
+    else if (region >= RegionTimeRuler && region <= 7)
+        pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta));
+    Fast = wasFast;
+}
+
+// Over the plot area the wheel does what a plotting program's wheel does: it zooms time
+// about the pointer, one step a notch (a turn away from the user zooms in), so that the time
+// under the pointer stays under it. With Shift, or turned sideways, it pans time as the time
+// ruler's wheel does; with Ctrl it zooms the active channel's values about the pointer.
+void TGraph::plotAreaWheel(QPoint p, int delta, Qt::KeyboardModifiers modifiers, bool sideways) {
+    if (sideways || modifiers.testFlag(Qt::ShiftModifier)) {
+        pan(TimeAxis, View.timeAxis().Origin, wheelPanPixels(delta));
         return;
-    pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta));
+    }
+    // Fine-stepped wheels send parts of a notch: they zoom once a whole notch has come.
+    if ((wheelRest > 0) != (delta > 0))
+        wheelRest = 0;
+    wheelRest += delta;
+    const int steps = wheelRest / WheelNotch;
+    wheelRest -= steps * WheelNotch;
+    const bool values = modifiers.testFlag(Qt::ControlModifier);
+    const int axis = values ? axisOfChannel(View.ActiveChannel) : TimeAxis;
+    if (values && !plotChannelDrawn(View.ActiveChannel))
+        return;
+    const int pixel = values ? p.y() : p.x();
+    for (int i = 0; i < std::abs(steps); ++i)
+        steps > 0 ? ZoomIn(axis, pixel) : ZoomOut(axis, pixel);
+}
+
+bool TGraph::navigationKey(QKeyEvent* event) {
+    // Keys zoom time about the middle of the plot area and pan by a tenth of it (five times as
+    // far with Shift, as everywhere).
+    const int middle = View.PlotLeft + View.plotAreaWidth() / 2;
+    const int across = std::max(1, View.plotAreaWidth() / 10);
+    const int up = std::max(1, View.plotAreaHeight() / 10);
+    const int valueAxis = axisOfChannel(View.ActiveChannel);
+    const bool wasFast = Fast;
+    Fast = Fast || event->modifiers().testFlag(Qt::ShiftModifier);
+    bool handled = true;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        ZoomIn(TimeAxis, middle);
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        ZoomOut(TimeAxis, middle);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        pan(TimeAxis, View.timeAxis().Origin, event->key() == Qt::Key_Right ? across : -across);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (plotChannelDrawn(View.ActiveChannel))
+            pan(valueAxis, View.Axes[size_t(valueAxis)].Origin,
+                event->key() == Qt::Key_Up ? up : -up);
+        break;
+    case Qt::Key_Home:
+        if (goToPlotStart(View))
+            redraw();
+        break;
+    case Qt::Key_End:
+        if (goToPlotEnd(View))
+            redraw();
+        break;
+    case Qt::Key_F:
+        FitWholePlot();
+        break;
+    default:
+        handled = false;
+    }
+    Fast = wasFast;
+    return handled;
 }
 
 // While a selection is dragged: a pointer left or right of the plot area scrolls the view
@@ -209,6 +285,11 @@ void TGraph::AutoScrollTimerTimer() {
 }
 
 void TGraph::keyPressEvent(QKeyEvent* event) {
+    // Navigation keys repeat while held; the tool keys, Shift and Delete act once.
+    if (navigationKey(event)) {
+        event->accept();
+        return;
+    }
     if (event->isAutoRepeat()) {
         event->accept();
         return;
