@@ -401,11 +401,8 @@ void TGraph::setScheme(const TAppearanceScheme& scheme) {
 void TGraph::setAxis(int axis, qint64 origin, qint32 scale) {
     if (axis < 0 || axis >= GraphAxisCount || !graphAxisUsed(axis))
         return;
-    qint32 power = 1;
-    while (power <= std::max<qint32>(scale, 1) / 2)
-        power *= 2;
     View.Axes[size_t(axis)].Origin = origin;
-    View.Axes[size_t(axis)].Scale = power;
+    View.Axes[size_t(axis)].Scale = validAxisScale(axis == TimeAxis, scale);
     redraw();
 }
 

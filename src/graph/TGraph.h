@@ -71,8 +71,8 @@ public:
     const TAppearanceScheme& scheme() const { return Scheme; }
     // A new viewing scheme: colours of the frame, the window and the legend.
     void setScheme(const TAppearanceScheme& scheme);
-    // Origin and scale of an axis as the configuration restores them (scale at least 1,
-    // rounded down to a power of two).
+    // Origin and scale of an axis as the configuration restores them (scale rounded down to
+    // a power of two, at least 1; the time axis down to FinestTimeScale).
     void setAxis(int axis, qint64 origin, qint32 scale);
     // The ticked channels (among the present ones; at least one stays ticked).
     void setShownChannels(ChannelMask mask);
@@ -185,7 +185,8 @@ private:
     void redraw() { NeedsRedraw = true; }
     void updateFrameMeasures();
     void showPointerValues(QPoint plotPoint);
-    void pan(int region, qint64 baseOrigin, int pixelDelta);
+    // Pans a region's axis; the wheel and the keys move it by at least one unit.
+    void pan(int region, qint64 baseOrigin, int pixelDelta, bool atLeastOneUnit = false);
     void plotAreaWheel(QPoint plotPoint, int delta, Qt::KeyboardModifiers modifiers, bool sideways);
     // + - arrows Home End F: true when the key was one of them.
     bool navigationKey(QKeyEvent* event);

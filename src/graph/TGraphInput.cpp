@@ -77,10 +77,10 @@ void TGraph::ZoomOut(int axis, int pixel) {
 }
 
 // Regions 0..7 name their axis (0 the time ruler, 1..7 the value rulers); the others do not pan.
-void TGraph::pan(int region, qint64 baseOrigin, int pixelDelta) {
+void TGraph::pan(int region, qint64 baseOrigin, int pixelDelta, bool atLeastOneUnit) {
     if (region < RegionTimeRuler || region > 7 || !graphAxisUsed(region))
         return;
-    if (panAxis(View, region, baseOrigin, pixelDelta, Fast))
+    if (panAxis(View, region, baseOrigin, pixelDelta, Fast, atLeastOneUnit))
         redraw();
 }
 
@@ -132,12 +132,19 @@ void TGraph::DrawingAreaMouseMove(QPoint at) {
     if (region == RegionPlotArea) {
         showPointerValues(p);
         if (Tool == GraphTool::Pointer) {
+            // Within 5 pixels' worth of time of an end (below one second per pixel: within 5
+            // pixels of it, or in its second).
             const qint64 t = xToTime(View, p.x());
-            const qint64 near = 5 * qint64(View.timeAxis().Scale);
-            overSelectionStart =
-                View.SelectionStart != -1 && std::llabs(t - View.SelectionStart) < near;
-            overSelectionEnd = !overSelectionStart && View.SelectionEnd != -1 &&
-                               std::llabs(t - View.SelectionEnd) < near;
+            const qint32 scale = View.timeAxis().Scale;
+            const auto near = [&](qint32 end) {
+                if (end == -1)
+                    return false;
+                if (scale > 0)
+                    return std::llabs(t - end) < 5 * qint64(scale);
+                return t == end || std::llabs(p.x() - timeToX(View, end)) < 5;
+            };
+            overSelectionStart = near(View.SelectionStart);
+            overSelectionEnd = !overSelectionStart && near(View.SelectionEnd);
             if (overSelectionStart || overSelectionEnd)
                 area->setCursor(graphCursor(GraphCursor::ExtendSelection));
             else
@@ -185,7 +192,7 @@ void TGraph::DrawingAreaWheel(QPoint at, int delta, Qt::KeyboardModifiers modifi
     if (region == RegionPlotArea)
         plotAreaWheel(p, delta, modifiers, sideways);
     else if (region >= RegionTimeRuler && region <= 7)
-        pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta));
+        pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta), true);
     Fast = wasFast;
 }
 
@@ -195,7 +202,7 @@ void TGraph::DrawingAreaWheel(QPoint at, int delta, Qt::KeyboardModifiers modifi
 // ruler's wheel does; with Ctrl it zooms the active channel's values about the pointer.
 void TGraph::plotAreaWheel(QPoint p, int delta, Qt::KeyboardModifiers modifiers, bool sideways) {
     if (sideways || modifiers.testFlag(Qt::ShiftModifier)) {
-        pan(TimeAxis, View.timeAxis().Origin, wheelPanPixels(delta));
+        pan(TimeAxis, View.timeAxis().Origin, wheelPanPixels(delta), true);
         return;
     }
     // Fine-stepped wheels send parts of a notch: they zoom once a whole notch has come.
@@ -234,13 +241,14 @@ bool TGraph::navigationKey(QKeyEvent* event) {
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        pan(TimeAxis, View.timeAxis().Origin, event->key() == Qt::Key_Right ? across : -across);
+        pan(TimeAxis, View.timeAxis().Origin, event->key() == Qt::Key_Right ? across : -across,
+            true);
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (plotChannelDrawn(View.ActiveChannel))
             pan(valueAxis, View.Axes[size_t(valueAxis)].Origin,
-                event->key() == Qt::Key_Up ? up : -up);
+                event->key() == Qt::Key_Up ? up : -up, true);
         break;
     case Qt::Key_Home:
         if (goToPlotStart(View))
@@ -267,7 +275,7 @@ void TGraph::AutoScrollTimerTimer() {
     GraphAxis& time = View.timeAxis();
     const qint64 span = View.visibleTimeSpan();
     qint64 t = xToTime(View, lastPoint.x());
-    const qint64 step = 50 * qint64(time.Scale);
+    const qint64 step = std::max<qint64>(pixelsToUnits(time.Scale, 50), 1);
     if (t < time.Origin) {
         const qint64 delta = std::clamp<qint64>(t - time.Origin, -step, -1);
         time.Origin = rangeClampOrigin(time, time.Origin + delta, span);

@@ -67,7 +67,11 @@ TEST_F(GraphWindow, ZoomThroughTheMouseWithTheZoomTools) {
         qint64 originAfter;
     } cases[] = {
         {"zoom in at time 500 halves the scale about it", GraphTool::ZoomIn, 2, 0, 310, 1, 250},
-        {"zoom in at scale 1 does nothing", GraphTool::ZoomIn, 1, 100, 310, 1, 100},
+        {"zoom in at scale 1 goes on to 2 pixels a second", GraphTool::ZoomIn, 1, 100, 310, -2,
+         100 + 250 - 125},
+        {"zoom in at 32 pixels a second does nothing", GraphTool::ZoomIn, -32, 100, 310, -32, 100},
+        {"zoom out at 2 pixels a second goes back to 1 second a pixel", GraphTool::ZoomOut, -2, 100,
+         310, 1, 0},
         {"zoom out while the span covers the plot does nothing", GraphTool::ZoomOut, 2, 0, 310, 2,
          0},
         {"zoom out doubles the scale about the pointer", GraphTool::ZoomOut, 1, 200, 310, 2, 0},
@@ -171,6 +175,21 @@ TEST_F(GraphWindow, TheWheelOverThePlotZoomsTimeAboutThePointer) {
         // The time under the pointer stays under it, to within one pixel's time.
         EXPECT_LT(std::llabs(xToTime(g->view(), c.x) - before), c.scale);
     }
+    // On below one second per pixel, the second under the pointer stays exactly under it, in
+    // to 32 pixels a second and back out.
+    for (int x : {60, 61, 317, 559}) {
+        SCOPED_TRACE(x);
+        g->setAxis(TimeAxis, 100, 1);
+        const qint64 second = xToTime(g->view(), x);
+        for (int turn : {120, -120}) {
+            for (int i = 0; i < 5; ++i) {
+                wheel(g, {x, 100}, turn);
+                EXPECT_EQ(xToTime(g->view(), x), second);
+            }
+            EXPECT_EQ(timeAxis(g).Scale, turn > 0 ? -32 : 1);
+        }
+        EXPECT_EQ(timeAxis(g).Origin, 100);
+    }
     // A fine-stepped wheel zooms once its parts make a notch.
     g->setAxis(TimeAxis, 10000, 8);
     wheel(g, {310, 100}, 60);
@@ -230,6 +249,35 @@ TEST_F(GraphWindow, KeysZoomPanAndGoToTheStartTheEndOrTheWholePlot) {
     g->autoScaleMenu()->actions().back()->trigger();
     EXPECT_EQ(g->view().valueAxis(ChCurrent).Scale, 1);
     EXPECT_EQ(g->view().valueAxis(ChCurrent).Origin, -50 - 85);
+}
+
+TEST_F(GraphWindow, AShortRecordingFillsTheWindowWhenOpened) {
+    struct Case {
+        qint32 length;
+        qint32 step;
+        qint32 scale; // 1000 pixels across
+    } cases[] = {{60, 1, -16}, {10, 1, -32}, {700, 10, 1}, {1500, 10, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        TGraph* g = open(plotFile(QString("short%1.zpf").arg(c.length), c.length, c.step));
+        ASSERT_TRUE(g);
+        sizeDrawingArea(g, 1000, 300);
+        g->applyPendingAutoScale(); // as the first paint does
+        EXPECT_EQ(timeAxis(g).Scale, c.scale);
+        EXPECT_EQ(timeAxis(g).Origin, 0);
+        const qint64 across = timeToX(g->view(), c.length) - g->view().PlotLeft;
+        EXPECT_LE(across, 1000) << "the whole plot is in view";
+        // At least half the plot area, but no finer than 32 pixels a second (10 s: 320).
+        EXPECT_GE(across, std::min<qint64>(500, qint64(c.length) * 32));
+        if (c.length == 60) {
+            EXPECT_GE(across, 900) << "a minute's recording fills the plot area";
+        }
+        // Restored at 4 pixels a second, as a stored window keeps it.
+        g->setAxis(TimeAxis, 3, -4);
+        EXPECT_EQ(timeAxis(g).Scale, -4);
+        EXPECT_EQ(xToTime(g->view(), g->view().PlotLeft + 9), 5);
+        g->subWindow()->close();
+    }
 }
 
 TEST_F(GraphWindow, SelectionPanelsAndTheEditButtonsFollowTheSelection) {
