@@ -568,4 +568,8 @@ void TGraph::DrawGraphFrame(DisplaySurfaces& surfaces) {
         if (e.code() != DisplayError::SurfaceLost)
             throw;
     }
+    // A window the screen has not asked to paint yet (one hidden behind a maximized window)
+    // still gets its first paint's scaling from the update cycle's frame.
+    if (AutoScalePending && area->isVisible())
+        applyPendingAutoScale();
 }
