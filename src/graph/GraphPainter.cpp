@@ -263,6 +263,27 @@ void GraphPainter::DrawTimeRuler(QPainter& p) const {
     p.restore();
 }
 
+std::vector<GraphPainter::RulerLabel> GraphPainter::ValueRulerLabels(int channel) const {
+    std::vector<RulerLabel> labels;
+    if (!plotChannelDrawn(channel) || !(view.Ticked & channelBit(channel)))
+        return labels;
+    const QFontMetrics fm(RulerFont());
+    const int x = valueRulerLeft(view.Ticked, channel) + 23;
+    for (const RulerTick& t : valueRulerTicks(view, channel)) {
+        if (!t.Labelled)
+            continue;
+        const QString text = valueRulerLabel(channel, t.Value);
+        // Centred on y + 1 (drawUpwardText starts the text half its advance below that).
+        const int centre = view.PlotHeight - t.Pos - 40 + 1;
+        const int advance = fm.horizontalAdvance(text);
+        const int top = centre - advance + advance / 2;
+        if (top < 0)
+            continue; // it would run past the top edge
+        labels.push_back({QRect(x - fm.ascent(), top, fm.height(), advance), {x, centre}, text});
+    }
+    return labels;
+}
+
 void GraphPainter::DrawValueRuler(QPainter& p, int channel) const {
     if (!plotChannelDrawn(channel) || !(view.Ticked & channelBit(channel)))
         return;
@@ -278,9 +299,9 @@ void GraphPainter::DrawValueRuler(QPainter& p, int channel) const {
     for (const RulerTick& t : valueRulerTicks(view, channel)) {
         const int y = H - t.Pos - 40;
         ruleSegment(p, {x0 + 29, y}, {t.Labelled ? x0 + 23 : x0 + 26, y}, rulerLine);
-        if (t.Labelled)
-            drawUpwardText(p, x0 + 23, y + 1, valueRulerLabel(channel, t.Value));
     }
+    for (const RulerLabel& label : ValueRulerLabels(channel))
+        drawUpwardText(p, label.Anchor.x(), label.Anchor.y(), label.Text);
     p.setPen(schemeQColor(scheme.LineColor[size_t(channel)]));
     drawUpwardText(p, x0 + 12, (H - 40) / 2,
                    valueRulerTitle(channel, channel == view.ActiveChannel));

@@ -10,6 +10,9 @@
 
 #include <QFont>
 #include <QPen>
+#include <QRect>
+#include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -38,6 +41,16 @@ public:
 
     // The pen of a channel's line: its colour and width, round caps and joins.
     QPen LinePen(int channel) const;
+
+    // A value ruler's labels with their boxes in the frame (text running upwards, centred
+    // on the tick). A label whose text would run past the frame's top edge is left out, so
+    // that no label is ever shown cut.
+    struct RulerLabel {
+        QRect Box;     // what the text covers
+        QPoint Anchor; // its baseline's middle
+        QString Text;
+    };
+    std::vector<RulerLabel> ValueRulerLabels(int channel) const;
     // Joins screen points with straight segments (nothing for fewer than two points).
     static void DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen);
 

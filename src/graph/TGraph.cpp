@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 
 namespace {
 
@@ -551,19 +552,29 @@ void TGraph::DrawGraphFrame(DisplaySurfaces& surfaces) {
     } binding{surfaces.Clipper, surfaces.Clipper.window()};
     try {
         surfaces.Clipper.setWindow(area);
+        // The frame is painted in the screen's pixels (its measures times the device pixel
+        // ratio), so that lines and text are sharp on a scaled screen.
+        const qreal ratio = area->pixelRatio();
         const QRect frameRect(0, 0, View.PlotWidth, View.PlotHeight);
-        // A window larger than the screen the buffer was made for (a second monitor) would
-        // be painted in part only: the buffer grows to the frame.
+        const QRect deviceRect(0, 0, qCeil(View.PlotWidth * ratio), qCeil(View.PlotHeight * ratio));
+        // A window larger than the screen the buffer was made for (a second monitor, a scaled
+        // screen) would be painted in part only: the buffer grows to the frame.
         const QSize buffer = surfaces.BackBuffer.size();
-        if (buffer.width() < frameRect.width() || buffer.height() < frameRect.height())
-            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(frameRect.size()));
+        if (buffer.width() < deviceRect.width() || buffer.height() < deviceRect.height())
+            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(deviceRect.size()));
         {
-            QPainter p(&surfaces.BackBuffer.deviceContext());
+            QImage& dc = surfaces.BackBuffer.deviceContext();
+            dc.setDevicePixelRatio(ratio);
+            struct RatioBack {
+                QImage& image;
+                ~RatioBack() { image.setDevicePixelRatio(1); } // the buffer is shared
+            } back{dc};
+            QPainter p(&dc);
             p.setClipRect(frameRect);
             GraphPainter(View, Data, Scheme).DrawGraphFrame(p);
         }
-        surfaces.PrimarySurface.blt(QPoint(GraphFrameMargin, GraphFrameMargin), surfaces.BackBuffer,
-                                    frameRect);
+        const int margin = qRound(GraphFrameMargin * ratio);
+        surfaces.PrimarySurface.blt(QPoint(margin, margin), surfaces.BackBuffer, deviceRect);
     } catch (const DisplayError& e) {
         if (e.code() != DisplayError::SurfaceLost)
             throw;
