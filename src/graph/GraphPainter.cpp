@@ -239,11 +239,10 @@ void GraphPainter::DrawTimeRuler(QPainter& p) const {
     const int ascent = QFontMetrics(p.font()).ascent();
 
     ruleSegment(p, {L, H - 39}, {W, H - 39}, rulerLine);
-    for (const RulerTick& t : timeRulerTicks(view)) {
+    for (const RulerTick& t : timeRulerTicks(view))
         ruleSegment(p, {t.Pos, H - 39}, {t.Pos, t.Labelled ? H - 33 : H - 36}, rulerLine);
-        if (t.Labelled)
-            p.drawText(QPoint(t.Pos, H - 33 + ascent), timeRulerLabel(t.Value));
-    }
+    for (const RulerLabel& label : TimeRulerLabels())
+        p.drawText(QPoint(label.Anchor.x(), label.Anchor.y() + ascent), label.Text);
 
     if (view.OverviewBarShown && view.PlotLength > 0) {
         if (view.SelectionStart != -1) {
@@ -280,6 +279,22 @@ std::vector<GraphPainter::RulerLabel> GraphPainter::ValueRulerLabels(int channel
         if (top < 0)
             continue; // it would run past the top edge
         labels.push_back({QRect(x - fm.ascent(), top, fm.height(), advance), {x, centre}, text});
+    }
+    return labels;
+}
+
+std::vector<GraphPainter::RulerLabel> GraphPainter::TimeRulerLabels() const {
+    std::vector<RulerLabel> labels;
+    const QFontMetrics fm(RulerFont());
+    const int top = view.PlotHeight - 33;
+    for (const RulerTick& t : timeRulerTicks(view)) {
+        if (!t.Labelled)
+            continue;
+        const QString text = timeRulerLabel(t.Value);
+        const int advance = fm.horizontalAdvance(text);
+        if (t.Pos + advance > view.PlotWidth)
+            continue; // it would run past the right edge
+        labels.push_back({QRect(t.Pos, top, advance, fm.height()), {t.Pos, top}, text});
     }
     return labels;
 }

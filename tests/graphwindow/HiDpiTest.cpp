@@ -84,6 +84,14 @@ TEST_F(HiDpi, TheGraphFrameIsPaintedInTheScreensPixelsAndNoLabelIsCutAtTheTop) {
         EXPECT_TRUE(QRect(0, 0, v.PlotWidth, v.PlotHeight).contains(label.Box));
     }
     EXPECT_FALSE(texts.contains("3.00")) << "its label would be cut: it is left out";
+    // Time labels every 120 pixels from the plot area's left edge (60): the one at 540 would
+    // run past the right edge at 560.
+    g->setAxis(TimeAxis, 0, 1);
+    const auto shownTimes = GraphPainter(v, g->plotData(), g->scheme()).TimeRulerLabels();
+    ASSERT_EQ(shownTimes.size(), 4u);
+    for (const auto& label : shownTimes)
+        EXPECT_TRUE(QRect(0, 0, v.PlotWidth, v.PlotHeight).contains(label.Box));
+    EXPECT_EQ(shownTimes.back().Text, "0:00:06:00");
     EXPECT_TRUE(texts.contains("2.50"));
     EXPECT_TRUE(texts.contains("0.50"));
 }
