@@ -72,6 +72,8 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
     // While the area shows a window maximized, it shows the one added maximized too: at the
     // area's size, so that its first paint fits the plot to that.
     const bool maximized = anyChildMaximized(*area);
+    if (maximized)
+        frame->resize(initialGraphSize(*area)); // what it is restored to
     area->addSubWindow(frame);
     if (maximized) {
         frame->showMaximized();

@@ -163,6 +163,11 @@ TEST_F(GraphPlacement, AWindowOpenedWhileAnotherIsMaximizedIsMaximizedAndFitted)
     EXPECT_GE(valueToY(v, ChVoltage, 1200), 0) << "the voltage line in view";
     EXPECT_LE(valueToY(v, ChVoltage, 1239), v.plotAreaHeight());
     EXPECT_GT(v.valueAxis(ChVoltage).Origin, 1000) << "auto-scaled about the data";
+    // Restored, it takes a new window's bounds.
+    g->subWindow()->showNormal();
+    const QRect normal = g->subWindow()->geometry();
+    EXPECT_TRUE(viewport().contains(normal));
+    EXPECT_GE(normal.width(), 720);
 }
 
 TEST_F(GraphTable, TheHundredAndFirstWindowIsNotOpened) {
