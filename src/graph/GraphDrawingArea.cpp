@@ -49,6 +49,9 @@ void GraphDrawingArea::frameChanged(const QRect& rect) {
 }
 
 void GraphDrawingArea::paintEvent(QPaintEvent* event) {
+    // The picture first: moved to a screen of another ratio, the area has none until the
+    // paint request draws one.
+    frameImage();
     if (onPaintRequest)
         onPaintRequest();
     QPainter painter(this);
