@@ -5,6 +5,9 @@
 # with its own configuration, registry store and lock, so an installed or running ZEPLink is
 # not touched. It runs twice: the first run opens the plot from the command line and scales
 # the view to it; the second shows the kept view with a selection and a narrower time span.
+# Beside OUTPUT.png it also makes OUTPUT@2x.png, the same view on a screen at a scale factor
+# of 2, and OUTPUT-opened.png, the recording's graph as it opens in the main window of a
+# first start (1004 x 536, the six readings along its top).
 # Usage: scripts/screenshot-graph.sh [OUTPUT.png]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,14 +50,20 @@ COM1 device=$link
 INI
 
 # The off-screen platform's own screen is 800 pixels wide; ZEPLink keeps its window within the
-# screen, so the picture gets a screen as large as a small laptop's.
+# screen, so the picture gets a screen as large as a small laptop's (at a scale factor of 2,
+# one with twice the pixels each way).
 cat >"$work/screen.json" <<'JSON'
 {"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
 JSON
+cat >"$work/screen2.json" <<'JSON'
+{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 2560, "height": 1600,
+              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]}
+JSON
+screen=$work/screen.json
 
 run() { # picture [files...]
-    QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
+    QT_QPA_PLATFORM="offscreen:configfile=$screen" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" \
         ZEPLINK_REGISTRY="$work/registry" \
         ZEPLINK_SCREENSHOT="$1" ZEPLINK_SCREENSHOT_DELAY=2500 \
         timeout 60 "$work/bin/ZEPLink" "${@:2}" 2>"$work/zeplink.log" || {
@@ -95,3 +104,30 @@ mkdir -p "$(dirname "$out")"
 run "$out"
 [ -s "$out" ] || { echo "no picture was written" >&2; exit 1; }
 echo "$out"
+
+# The same kept view at a scale factor of 2.
+screen=$work/screen2.json
+run "${out%.png}@2x.png"
+echo "${out%.png}@2x.png"
+screen=$work/screen.json
+
+# A first start's main window (the delivered layout) and the recording opened in it.
+cat >"$work/bin/ZEPLink.ini" <<INI
+Communication port=1
+System speed=0
+Window position=0 40 40 1004 536
+Auto power on=1
+Print header=1
+Print legend=1
+Fixed landscape printing=0
+Print area border=10
+COM1 device=$link
+Opened reading 0=1 5 5
+Opened reading 1=2 300 5
+Opened reading 2=3 595 5
+Opened reading 3=4 890 5
+Opened reading 4=5 5 225
+Opened reading 5=6 220 225
+INI
+run "${out%.png}-opened.png" "$plot"
+echo "${out%.png}-opened.png"

@@ -104,11 +104,23 @@ double threadSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-int frame(const QString& plot, const QString& work, const QString& png) {
+// What a frame shows: the whole plot; the whole plot after one wheel step over the plot area
+// (zoomed in one step about the pointer, which moves from frame to frame), the step's
+// arithmetic timed with the frame; or a view at the finest time scale (32 pixels a second,
+// lines in steps) in the middle of the plot.
+enum class FrameView { Whole, WheelStep, Finest };
+
+int frame(const QString& plot, const QString& work, const QString& png,
+          FrameView kind = FrameView::Whole) {
     GraphPlotData data;
     if (!open(plot, work, data))
         return 1;
-    const GraphView view = wholePlotView(data);
+    const GraphView whole = wholePlotView(data);
+    GraphView view = whole;
+    if (kind == FrameView::Finest) {
+        view.timeAxis().Scale = FinestTimeScale;
+        view.timeAxis().Origin = data.PlotLength / 2;
+    }
     const TAppearanceScheme scheme = [] {
         TAppearanceScheme s;
         s.BackgroundColor = schemeColor(255, 255, 255);
@@ -133,6 +145,10 @@ int frame(const QString& plot, const QString& work, const QString& png) {
         QElapsedTimer wall;
         wall.start();
         const double start = threadSeconds();
+        if (kind == FrameView::WheelStep) {
+            view = whole;
+            zoomAxisIn(view, TimeAxis, view.PlotLeft + (i * 37) % view.plotAreaWidth());
+        }
         QPainter p(&image);
         painter.DrawGraphFrame(p);
         p.end();
@@ -193,7 +209,12 @@ int main(int argc, char** argv) {
         return fill(a[2].toLongLong());
     if ((a.size() == 4 || a.size() == 5) && a[1] == "frame")
         return frame(a[2], a[3], a.size() == 5 ? a[4] : QString());
+    if ((a.size() == 5 || a.size() == 6) && a[1] == "frame-view" &&
+        (a[4] == "wheel" || a[4] == "finest"))
+        return frame(a[2], a[3], a.size() == 6 ? a[5] : QString(),
+                     a[4] == "wheel" ? FrameView::WheelStep : FrameView::Finest);
     std::fprintf(stderr, "usage: bench_graph generate FILE POINTS | open PLOT WORK | "
-                         "frame PLOT WORK [PNG] | fill MB\n");
+                         "frame PLOT WORK [PNG] | frame-view PLOT WORK wheel|finest [PNG] | "
+                         "fill MB\n");
     return 2;
 }

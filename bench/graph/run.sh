@@ -2,7 +2,10 @@
 # Long recordings in a graph window. Makes two plots whose six drawn channels change every
 # second, one of POINTS points per channel (default 10 million: a 480 MB plot) and one of
 # 10 thousand, and measures, with the whole plot in view in a 1200 x 700 drawing area:
-#   - the frame time of the long plot against the short one (goal: at most 1.5 times),
+#   - the frame time of the long plot against the short one (goal: at most 1.5 times), and of
+#     the long plot at the finest time scale (32 pixels a second, lines in steps),
+#   - the time of one wheel step over the long plot (the zoom about the pointer and the frame
+#     it shows) against a plain frame of it (goal: at most 1.5 times),
 #   - the time to open the long plot (working copy, point lists, pyramids) against cp of the
 #     same file (goal: at most 3 times),
 #   - the peak resident memory of opening and painting it (goal: under 1.5 x the file size).
@@ -67,6 +70,11 @@ for rep in $(seq "$reps"); do
     timed frame-long "$bench" frame "$big" "$work"
     rm -f "$work"
     timed frame-short "$bench" frame "$small" "$work"
+    rm -f "$work"
+    timed frame-wheel "$bench" frame-view "$big" "$work" wheel
+    rm -f "$work"
+    timed frame-finest "$bench" frame-view "$big" "$work" finest
+    rm -f "$work"
 done
 # What fresh memory itself costs here: written after a few idle seconds, and again at once.
 for rep in 1 2 3; do
@@ -93,14 +101,15 @@ awk -v size="$size" -v fill_mb="$fill_mb" -v points="$points" -v reps="$reps" '
         # pyramids), without starting and ending the benchmark program; cp takes its whole run.
         cp = median(wall["cp"]); open = median(frame["open"])
         fl = median(frame["frame-long"]); fs = median(frame["frame-short"])
+        fw = median(frame["frame-wheel"]); ff = median(frame["frame-finest"])
         m = (peak["frame-long"] > peak["open"] ? peak["frame-long"] : peak["open"]) / 1024
         printf "long plot: %d points x 6 channels, %.0f MB; medians of %d runs\n", points, size / 1e6, reps
-        printf "frame: long %.2f ms, short %.2f ms\n", fl, fs
+        printf "frame: long %.2f ms, short %.2f ms; long after a wheel step %.2f ms, at 32 pixels a second %.2f ms\n", fl, fs, fw, ff
         printf "open %.2f s (program run %.2f s), cp %.2f s; processor time of the runs: open %.2f s, cp %.2f s\n", open, median(wall["open"]), cp, median(cpu["open"]), median(cpu["cp"])
         printf "best runs: open %.2f s, cp %.2f s, ratio %.2f\n", least(frame["open"]), least(wall["cp"]), least(frame["open"]) / least(wall["cp"])
         printf "runs: open%s; cp%s\n", frame["open"], wall["cp"]
         printf "fresh memory: writing %d MB takes %.2f s after 3 idle seconds, %.2f s at once after\n", fill_mb, median(wall["fill-idle"]), median(wall["fill-again"])
         printf "peak resident memory %.0f MB (goal under %.0f MB)\n", m, 1.5 * size / 1048576
-        printf "graph-frame: 10M/10k ratio %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, open / cp, m
+        printf "graph-frame: 10M/10k ratio %.2f, wheel step/frame %.2f, finest/10k %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, fw / fl, ff / fs, open / cp, m
     }' "$results"
 rm -f "$big" "$small" "$work" "$out" "$folder/time.txt"

@@ -9,7 +9,10 @@
 #include <array>
 
 // One axis. Origin is the value at the left edge (time) or at the bottom edge (values) of the
-// plot area; Scale is plot units per pixel, a power of two, at least 1.
+// plot area; Scale is plot units per pixel, a power of two, at least 1. The time axis also
+// zooms below one second per pixel, so that a short recording fills the window: there Scale is
+// the negated number of pixels per second, -2 ... -32 (as the stored windows keep it), and the
+// origin stays a whole second.
 struct GraphAxis {
     qint64 Max = 0;
     qint64 Min = 0;
@@ -17,6 +20,27 @@ struct GraphAxis {
     qint32 Scale = 1;
     friend bool operator==(const GraphAxis&, const GraphAxis&) = default;
 };
+
+// The finest time scale: 32 pixels a second.
+constexpr qint32 FinestTimeScale = -32;
+// Pixels per plot unit (1 at a scale of 1 or more).
+constexpr qint64 pixelsPerUnit(qint32 scale) {
+    return scale < 0 ? -qint64(scale) : 1;
+}
+// The next finer and the next coarser scale: ... 4, 2, 1, -2, -4 ... -32.
+constexpr qint32 finerScale(qint32 scale) {
+    return scale > 1 ? scale / 2 : scale == 1 ? -2 : scale * 2;
+}
+constexpr qint32 coarserScale(qint32 scale) {
+    return scale >= 1 ? scale * 2 : scale == -2 ? 1 : scale / 2;
+}
+// Plot units across a number of pixels: exact at a scale of 1 or more; below, whole units
+// rounded toward minus infinity (the unit a pixel lies in).
+qint64 pixelsToUnits(qint32 scale, qint64 pixels);
+// A scale as an axis may have it: a power of two, at least 1, or for the time axis down to
+// FinestTimeScale; others are rounded down to a power of two (toward 1 pixel a second below
+// one second per pixel), and 0, -1 and the value axes' negative scales read as 1.
+qint32 validAxisScale(bool timeAxis, qint32 scale);
 
 // Axis indexes: the time axis is 0, a drawn channel's axis is its code + 1 (index 4, the
 // KiloWatthours slot, is never used).
@@ -65,7 +89,15 @@ struct GraphView {
     int plotAreaWidth() const { return PlotWidth - PlotLeft; }
     int plotAreaHeight() const { return PlotHeight - GraphTimeRulerHeight; }
     // Plot time shown across the plot area, and the value span of a channel's axis.
-    qint64 visibleTimeSpan() const { return qint64(plotAreaWidth()) * timeAxis().Scale; }
+    // Below one second per pixel: the seconds begun across the plot area (its last one may
+    // reach past the right edge).
+    qint64 visibleTimeSpan() const {
+        const qint32 scale = timeAxis().Scale;
+        if (scale > 0)
+            return qint64(plotAreaWidth()) * scale;
+        const qint64 p = pixelsPerUnit(scale);
+        return plotAreaWidth() > 0 ? (plotAreaWidth() + p - 1) / p : 0;
+    }
     qint64 visibleValueSpan(int channel) const {
         return qint64(plotAreaHeight()) * valueAxis(channel).Scale;
     }
@@ -98,7 +130,8 @@ constexpr int plotLeftFor(int tickedCount) {
 // Left edge of a channel's value ruler: 30 per ticked channel with a lower code.
 int valueRulerLeft(ChannelMask ticked, int channel);
 
-// The mapping. Divisions truncate toward zero.
+// The mapping. Divisions truncate toward zero; below one second per pixel a time's x is the
+// left edge of its second, and the time under x is the second x lies in.
 // x of time t.
 qint64 timeToX(const GraphView& v, qint64 t);
 // y of value of a channel.

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QtMath>
 
 GraphDrawingArea::GraphDrawingArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -18,25 +19,47 @@ void GraphDrawingArea::setBackground(QRgb color) {
     update();
 }
 
+qreal GraphDrawingArea::pixelRatio() const {
+    return devicePixelRatioF();
+}
+
+QSize GraphDrawingArea::deviceSize() const {
+    const qreal ratio = pixelRatio();
+    return QSize(qCeil(width() * ratio), qCeil(height() * ratio));
+}
+
 QImage& GraphDrawingArea::frameImage() {
-    if (picture.size() != size()) {
-        picture = QImage(size(), QImage::Format_RGB32);
+    // The picture has the screen's pixels: its size is the area's times the device pixel
+    // ratio, so that a frame painted at that ratio is shown without being enlarged.
+    if (picture.size() != deviceSize() || picture.devicePixelRatio() != pixelRatio()) {
+        picture = QImage(deviceSize(), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(pixelRatio());
         picture.fill(backgroundColor);
+        pictured = false;
     }
     return picture;
 }
 
 void GraphDrawingArea::frameChanged(const QRect& rect) {
     pictured = true;
-    update(rect);
+    // The rectangle is in the picture's pixels.
+    const qreal ratio = pixelRatio();
+    update(QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio)
+               .toAlignedRect());
 }
 
 void GraphDrawingArea::paintEvent(QPaintEvent* event) {
+    // The picture first: moved to a screen of another ratio, the area has none until the
+    // paint request draws one.
+    frameImage();
     if (onPaintRequest)
         onPaintRequest();
     QPainter painter(this);
     const QImage& image = frameImage();
-    painter.drawImage(event->rect(), image, event->rect());
+    const QRectF r = event->rect();
+    const qreal ratio = image.devicePixelRatio();
+    painter.drawImage(r, image,
+                      QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 void GraphDrawingArea::resizeEvent(QResizeEvent*) {

@@ -18,7 +18,12 @@ public:
     void setBackground(QRgb color);
     QRgb background() const { return backgroundColor; }
 
-    // SurfaceWindow
+    // The screen's pixels per pixel of the area (2 at a scale factor of 2), and the area's
+    // size in the screen's pixels.
+    qreal pixelRatio() const;
+    QSize deviceSize() const;
+
+    // SurfaceWindow: the picture is deviceSize() large, its devicePixelRatio pixelRatio().
     QImage& frameImage() override;
     void frameChanged(const QRect& rect) override;
     // True once a frame has been copied in since the last resize.

@@ -143,7 +143,7 @@ void TGraph::putBack(bool copied, const std::optional<TimePlace>& place) {
         showEditError(Doc->workingFile() + ": the graph could not be put back.");
     if (place) {
         View.timeAxis().Origin = place->Origin;
-        View.timeAxis().Scale = place->Scale;
+        View.timeAxis().Scale = validAxisScale(true, place->Scale);
     }
     ReloadAfterEdit();
 }

@@ -70,7 +70,10 @@ TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const TGraphLine
     if (k == qsizetype(p.size()))
         return out;
     out.AddPoint(screenPoint(v, channel, origin, held));
+    const bool steps = v.timeAxis().Scale < 0;
     for (; k < qsizetype(p.size()) && p[size_t(k)].X < rightEdge; ++k) {
+        if (steps)
+            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
         held = p[size_t(k)].Y;
         out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
     }
@@ -97,6 +100,18 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& l
     const qsizetype end = firstAtOrAfter(p, first, n, rightEdge);
     const bool usePyramid = pyramid.PointCount() == n;
 
+    if (time.Scale < 0) {
+        // Below one second per pixel each record holds its value until the next: steps.
+        qint32 held = entering;
+        for (qsizetype k = first; k < end; ++k) {
+            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
+            held = p[size_t(k)].Y;
+            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
+        }
+        if (end < n)
+            out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
+        return out;
+    }
     qsizetype guess = 1; // points in the last column: the next one likely holds as many
     for (qsizetype i = first; i < end;) {
         // The column of point i covers the times up to columnEnd; j becomes its end.

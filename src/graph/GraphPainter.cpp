@@ -239,11 +239,10 @@ void GraphPainter::DrawTimeRuler(QPainter& p) const {
     const int ascent = QFontMetrics(p.font()).ascent();
 
     ruleSegment(p, {L, H - 39}, {W, H - 39}, rulerLine);
-    for (const RulerTick& t : timeRulerTicks(view)) {
+    for (const RulerTick& t : timeRulerTicks(view))
         ruleSegment(p, {t.Pos, H - 39}, {t.Pos, t.Labelled ? H - 33 : H - 36}, rulerLine);
-        if (t.Labelled)
-            p.drawText(QPoint(t.Pos, H - 33 + ascent), timeRulerLabel(t.Value));
-    }
+    for (const RulerLabel& label : TimeRulerLabels())
+        p.drawText(QPoint(label.Anchor.x(), label.Anchor.y() + ascent), label.Text);
 
     if (view.OverviewBarShown && view.PlotLength > 0) {
         if (view.SelectionStart != -1) {
@@ -263,6 +262,43 @@ void GraphPainter::DrawTimeRuler(QPainter& p) const {
     p.restore();
 }
 
+std::vector<GraphPainter::RulerLabel> GraphPainter::ValueRulerLabels(int channel) const {
+    std::vector<RulerLabel> labels;
+    if (!plotChannelDrawn(channel) || !(view.Ticked & channelBit(channel)))
+        return labels;
+    const QFontMetrics fm(RulerFont());
+    const int x = valueRulerLeft(view.Ticked, channel) + 23;
+    for (const RulerTick& t : valueRulerTicks(view, channel)) {
+        if (!t.Labelled)
+            continue;
+        const QString text = valueRulerLabel(channel, t.Value);
+        // Centred on y + 1 (drawUpwardText starts the text half its advance below that).
+        const int centre = view.PlotHeight - t.Pos - 40 + 1;
+        const int advance = fm.horizontalAdvance(text);
+        const int top = centre - advance + advance / 2;
+        if (top < 0)
+            continue; // it would run past the top edge
+        labels.push_back({QRect(x - fm.ascent(), top, fm.height(), advance), {x, centre}, text});
+    }
+    return labels;
+}
+
+std::vector<GraphPainter::RulerLabel> GraphPainter::TimeRulerLabels() const {
+    std::vector<RulerLabel> labels;
+    const QFontMetrics fm(RulerFont());
+    const int top = view.PlotHeight - 33;
+    for (const RulerTick& t : timeRulerTicks(view)) {
+        if (!t.Labelled)
+            continue;
+        const QString text = timeRulerLabel(t.Value);
+        const int advance = fm.horizontalAdvance(text);
+        if (t.Pos + advance > view.PlotWidth)
+            continue; // it would run past the right edge
+        labels.push_back({QRect(t.Pos, top, advance, fm.height()), {t.Pos, top}, text});
+    }
+    return labels;
+}
+
 void GraphPainter::DrawValueRuler(QPainter& p, int channel) const {
     if (!plotChannelDrawn(channel) || !(view.Ticked & channelBit(channel)))
         return;
@@ -278,9 +314,9 @@ void GraphPainter::DrawValueRuler(QPainter& p, int channel) const {
     for (const RulerTick& t : valueRulerTicks(view, channel)) {
         const int y = H - t.Pos - 40;
         ruleSegment(p, {x0 + 29, y}, {t.Labelled ? x0 + 23 : x0 + 26, y}, rulerLine);
-        if (t.Labelled)
-            drawUpwardText(p, x0 + 23, y + 1, valueRulerLabel(channel, t.Value));
     }
+    for (const RulerLabel& label : ValueRulerLabels(channel))
+        drawUpwardText(p, label.Anchor.x(), label.Anchor.y(), label.Text);
     p.setPen(schemeQColor(scheme.LineColor[size_t(channel)]));
     drawUpwardText(p, x0 + 12, (H - 40) / 2,
                    valueRulerTitle(channel, channel == view.ActiveChannel));

@@ -10,6 +10,9 @@
 
 #include <QFont>
 #include <QPen>
+#include <QRect>
+#include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -38,6 +41,19 @@ public:
 
     // The pen of a channel's line: its colour and width, round caps and joins.
     QPen LinePen(int channel) const;
+
+    // A value ruler's labels with their boxes in the frame (text running upwards, centred
+    // on the tick; Anchor is where drawUpwardText puts it). A label whose text would run past the
+    // frame's top edge is left out, so that no label is ever shown cut.
+    struct RulerLabel {
+        QRect Box;     // what the text covers
+        QPoint Anchor; // its baseline's middle
+        QString Text;
+    };
+    std::vector<RulerLabel> ValueRulerLabels(int channel) const;
+    // The time ruler's labels (top-left corner below their ticks); one that would run past
+    // the frame's right edge is left out too.
+    std::vector<RulerLabel> TimeRulerLabels() const;
     // Joins screen points with straight segments (nothing for fewer than two points).
     static void DrawScreenPoints(QPainter& p, const TGraphLine& screen, const QPen& pen);
 

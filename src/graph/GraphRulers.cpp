@@ -2,7 +2,34 @@
 
 #include "link/CommonRoutines.h"
 
+namespace {
+// Below one second per pixel the time ticks fall on whole seconds, a tick every 32 pixels
+// (every 32 / pixels-per-second seconds) and a label every fourth tick.
+constexpr int FineTickPixels = 32;
+constexpr int FineLabelTicks = 4;
+
+qint64 ceilDiv(qint64 a, qint64 b) {
+    const qint64 q = a / b;
+    return (a % b != 0 && (a > 0) == (b > 0)) ? q + 1 : q;
+}
+
+std::vector<RulerTick> fineTimeTicks(const GraphView& v) {
+    std::vector<RulerTick> ticks;
+    const GraphAxis& a = v.timeAxis();
+    const qint64 step = FineTickPixels / pixelsPerUnit(a.Scale); // seconds
+    for (qint64 t = ceilDiv(a.Origin, step) * step;; t += step) {
+        const qint64 x = timeToX(v, t);
+        if (x >= v.PlotWidth)
+            break;
+        ticks.push_back({int(x), t % (step * FineLabelTicks) == 0, t});
+    }
+    return ticks;
+}
+} // namespace
+
 std::vector<RulerTick> timeRulerTicks(const GraphView& v) {
+    if (v.timeAxis().Scale < 0)
+        return fineTimeTicks(v);
     std::vector<RulerTick> ticks;
     const GraphAxis& a = v.timeAxis();
     const qint64 q = a.Origin / a.Scale;
@@ -35,6 +62,13 @@ std::vector<RulerTick> valueRulerTicks(const GraphView& v, int channel) {
 std::vector<int> gridColumns(const GraphView& v) {
     std::vector<int> xs;
     const GraphAxis& a = v.timeAxis();
+    if (a.Scale < 0) {
+        // On the ticks right of the plot area's left edge, as at the coarser scales.
+        for (const RulerTick& t : fineTimeTicks(v))
+            if (t.Pos > v.PlotLeft)
+                xs.push_back(t.Pos);
+        return xs;
+    }
     const qint64 r = (a.Origin / a.Scale) % TimeTickStep;
     for (qint64 x = v.PlotLeft + TimeTickStep - r; x < v.PlotWidth; x += TimeTickStep)
         xs.push_back(int(x));

@@ -7,7 +7,8 @@
 #include <QString>
 #include <vector>
 
-// Time ticks every 30 pixels on multiples of 30 x scale, labelled every 120 pixels.
+// Time ticks every 30 pixels on multiples of 30 x scale, labelled every 120 pixels. Below
+// one second per pixel: every 32 pixels on whole seconds, labelled every 128 pixels.
 constexpr int TimeTickStep = 30;
 constexpr int TimeLabelStep = 120;
 // Value ticks every 25 pixels on multiples of 25 x scale, labelled every 50 pixels.

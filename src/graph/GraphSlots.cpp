@@ -2,6 +2,7 @@
 
 #include "graph/GraphHost.h"
 #include "graph/GraphNames.h"
+#include "graph/GraphPlacement.h"
 #include "graph/GraphPlotData.h"
 #include "graph/TGraph.h"
 #include "platform/MessageBox.h"
@@ -16,11 +17,12 @@
 #include <algorithm>
 
 namespace {
-// A new graph window takes most of the frame's area, and at least this much.
+// A new graph window takes most of the frame's area, at least this much where the area has
+// room for it, and never more than the area.
 constexpr QSize SmallestInitialSize(720, 440);
 QSize initialGraphSize(const QMdiArea& area) {
-    const QSize room = area.viewport()->size() * 9 / 10;
-    return room.expandedTo(SmallestInitialSize);
+    const QSize viewport = area.viewport()->size();
+    return (viewport * 9 / 10).expandedTo(SmallestInitialSize).boundedTo(viewport);
 }
 } // namespace
 
@@ -67,9 +69,20 @@ TGraph* GraphSlots::OpenGraphWindow(const QString& documentName, const QString& 
     }
     graph->AutoScalePending = true;
     graphSlots[size_t(slot)] = graph;
+    // While the area shows a window maximized, it shows the one added maximized too: at the
+    // area's size, so that its first paint fits the plot to that.
+    const bool maximized = anyChildMaximized(*area);
+    if (maximized)
+        frame->resize(initialGraphSize(*area)); // what it is restored to
     area->addSubWindow(frame);
-    frame->resize(initialGraphSize(*area));
-    frame->show();
+    if (maximized) {
+        frame->showMaximized();
+    } else {
+        // Placed where the area puts a new window, then moved and sized to lie inside it.
+        frame->resize(initialGraphSize(*area));
+        frame->show();
+        placeChildFrame(frame, frame->geometry());
+    }
     // Paste follows the clipboard file each time the window becomes the active one.
     QObject::connect(frame, &QMdiSubWindow::windowStateChanged, graph,
                      [graph](Qt::WindowStates before, Qt::WindowStates now) {

@@ -47,11 +47,12 @@ qint64 panClampOrigin(const GraphAxis& a, qint64 candidate, qint64 span) {
 }
 
 qint64 snapOrigin(qint64 origin, qint32 scale) {
-    return origin / scale * scale;
+    // Below one unit per pixel every whole unit lies on a pixel's edge.
+    return scale > 1 ? origin / scale * scale : origin;
 }
 
 qint64 visibleSpan(const GraphView& v, int axis) {
-    return pixelsOf(v, axis) * v.Axes[size_t(axis)].Scale;
+    return isTimeAxis(axis) ? v.visibleTimeSpan() : pixelsOf(v, axis) * v.Axes[size_t(axis)].Scale;
 }
 
 void setPlotLength(GraphView& v, qint32 length) {
@@ -65,11 +66,12 @@ bool zoomAxisIn(GraphView& v, int axis, int pixel) {
     if (isTimeAxis(axis) && pixel < v.PlotLeft)
         return false;
     GraphAxis& a = v.Axes[size_t(axis)];
-    if (a.Scale <= 1)
+    if (isTimeAxis(axis) ? a.Scale == FinestTimeScale : a.Scale <= 1)
         return false;
     const qint64 anchor = valueAt(v, axis, pixel);
-    a.Scale /= 2;
-    const qint64 candidate = anchor - qint64(a.Scale) * pixelDistance(v, axis, pixel);
+    a.Scale = isTimeAxis(axis) ? finerScale(a.Scale) : a.Scale / 2;
+    // The unit under the pixel stays under it (below one unit a pixel: its whole unit).
+    const qint64 candidate = anchor - pixelsToUnits(a.Scale, pixelDistance(v, axis, pixel));
     a.Origin = snapOrigin(rangeClampOrigin(a, candidate, visibleSpan(v, axis)), a.Scale);
     return true;
 }
@@ -89,25 +91,51 @@ bool zoomAxisOut(GraphView& v, int axis, int pixel) {
     if (!allowed || a.Scale >= MaxScale)
         return false;
     const qint64 anchor = valueAt(v, axis, pixel);
-    a.Scale *= 2;
+    a.Scale = coarserScale(a.Scale);
     const qint64 newSpan = visibleSpan(v, axis);
     if (centredAxis(axis) && newSpan >= a.Max - a.Min) {
         a.Origin = qint64(a.Scale) * ((-newSpan / 2) / a.Scale);
     } else {
-        const qint64 candidate = anchor - qint64(a.Scale) * pixelDistance(v, axis, pixel);
+        const qint64 candidate = anchor - pixelsToUnits(a.Scale, pixelDistance(v, axis, pixel));
         a.Origin = snapOrigin(rangeClampOrigin(a, candidate, newSpan), a.Scale);
     }
     return true;
 }
 
-bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast) {
+bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast,
+             bool atLeastOneUnit) {
     if (!graphAxisUsed(axis))
         return false;
     GraphAxis& a = v.Axes[size_t(axis)];
-    const qint64 delta = qint64(pixelDelta) * (fast ? 5 : 1) * a.Scale;
+    const qint64 pixels = qint64(pixelDelta) * (fast ? 5 : 1);
+    // Below one unit a pixel the origin moves by whole units: a drag by those it has passed.
+    qint64 delta = a.Scale > 0 ? pixels * a.Scale : pixels / pixelsPerUnit(a.Scale);
+    if (delta == 0 && atLeastOneUnit)
+        delta = pixels > 0 ? 1 : pixels < 0 ? -1 : 0;
     const qint64 origin =
         snapOrigin(panClampOrigin(a, baseOrigin + delta, visibleSpan(v, axis)), a.Scale);
     const bool changed = origin != a.Origin;
+    a.Origin = origin;
+    return changed;
+}
+
+bool goToPlotStart(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    const bool changed = a.Origin != a.Min;
+    a.Origin = a.Min;
+    return changed;
+}
+
+bool goToPlotEnd(GraphView& v) {
+    GraphAxis& a = v.timeAxis();
+    const qint64 span = v.visibleTimeSpan();
+    qint64 origin = a.Min;
+    if (v.PlotLength - span > a.Min) {
+        // Rounded up to the scale, so the last record stays in view.
+        origin = a.Scale > 1 ? snapOrigin(v.PlotLength - span + a.Scale - 1, a.Scale)
+                             : v.PlotLength - span;
+    }
+    const bool changed = a.Origin != origin;
     a.Origin = origin;
     return changed;
 }
@@ -140,9 +168,14 @@ void autoScaleAxis(GraphView& v, int channel, qint64 lowest, qint64 highest) {
 
 void fitTime(GraphView& v) {
     GraphAxis& a = v.timeAxis();
-    a.Scale = 1;
-    while (v.PlotLength / a.Scale > v.plotAreaWidth() && a.Scale < MaxScale)
-        a.Scale *= 2;
+    // From the finest scale on, so that a short plot fills the plot area too.
+    const auto fits = [&v](qint32 scale) {
+        return scale > 0 ? v.PlotLength / scale <= v.plotAreaWidth()
+                         : qint64(v.PlotLength) * pixelsPerUnit(scale) <= v.plotAreaWidth();
+    };
+    a.Scale = FinestTimeScale;
+    while (!fits(a.Scale) && a.Scale < MaxScale)
+        a.Scale = coarserScale(a.Scale);
 }
 
 void keepViewInPlot(GraphView& v) {

@@ -23,19 +23,29 @@ void setPlotLength(GraphView& v, qint32 length);
 
 // Zoom an axis in or out at a pixel: a plot x for the time axis, a plot y for a value axis.
 // The value under the pixel stays under it. Returns false when the axis does not change
-// (time scale 1, a zoom-out that would show more than the range, a time pixel left of the
-// plot area, an axis that does not exist).
+// (value scale 1, time scale FinestTimeScale, a zoom-out that would show more than the range, a
+// time pixel left of the plot area, an axis that does not exist).
 bool zoomAxisIn(GraphView& v, int axis, int pixel);
 bool zoomAxisOut(GraphView& v, int axis, int pixel);
 
 // Pans an axis by a pixel delta (5 times as far when fast) from a base origin: the origin
 // saved at mouse-down while dragging, the current origin for the wheel. Positive deltas move
-// the origin up (later times, higher values). Returns whether the origin changed.
-bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast);
+// the origin up (later times, higher values). Below one second per pixel the time origin moves
+// by the whole seconds the pixels cover; atLeastOneUnit (the wheel, the keys) makes that at
+// least one. Returns whether the origin changed.
+bool panAxis(GraphView& v, int axis, qint64 baseOrigin, int pixelDelta, bool fast,
+             bool atLeastOneUnit = false);
+// A wheel notch, in the wheel's units.
+constexpr int WheelNotch = 120;
 // Pixel delta of a wheel turn (120 a notch, 10 pixels a notch).
 constexpr int wheelPanPixels(int wheelDelta) {
     return wheelDelta / 12;
 }
+
+// The view's start and end: the time origin at the plot's start, or so that the plot's last
+// record is in view at the right edge. Return whether the origin changed.
+bool goToPlotStart(GraphView& v);
+bool goToPlotEnd(GraphView& v);
 
 // Centres the time axis on the time under overview bar pixel x.
 void centreView(GraphView& v, int overviewX);
@@ -45,7 +55,8 @@ void centreView(GraphView& v, int overviewX);
 // or while the plot area has no height.
 void autoScaleAxis(GraphView& v, int channel, qint64 lowest, qint64 highest);
 
-// Fits the time scale to the plot's length (the origin is kept).
+// Fits the time scale to the plot's length: the finest scale, down to FinestTimeScale, at
+// which the whole plot fits the plot area (the origin is kept).
 void fitTime(GraphView& v);
 
 // After an edit: a view whose right edge lies beyond the new length is moved back so that

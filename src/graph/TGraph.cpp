@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 
 namespace {
 
@@ -114,11 +115,9 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
     area->onWheel = [this](QWheelEvent* e) {
         const QPoint d = e->angleDelta();
         // Shift turns the wheel sideways on some systems: either direction pans.
-        const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
-        const bool wasFast = Fast;
-        Fast = Fast || shift;
-        DrawingAreaWheel(e->position().toPoint(), d.y() != 0 ? d.y() : d.x());
-        Fast = wasFast;
+        const bool sideways = d.y() == 0;
+        DrawingAreaWheel(e->position().toPoint(), sideways ? d.x() : d.y(), e->modifiers(),
+                         sideways);
     };
     // A paint request draws the frame when the area has none yet; the first one after a load
     // also scales the view to the plot (drawn by the next update cycle).
@@ -213,6 +212,7 @@ void TGraph::buildToolBar() {
     }
     AutoScaleMenu->addSeparator();
     AutoScaleMenu->addAction("All", this, &TGraph::AutoScaleAll);
+    AutoScaleMenu->addAction("Whole plot\tF", this, &TGraph::FitWholePlot);
     connect(AutoScaleMenu, &QMenu::aboutToShow, this, &TGraph::AutoScaleMenuPopup);
     AutoScaleButton->setMenu(AutoScaleMenu);
     connect(AutoScaleButton, &QToolButton::clicked, this,
@@ -402,11 +402,8 @@ void TGraph::setScheme(const TAppearanceScheme& scheme) {
 void TGraph::setAxis(int axis, qint64 origin, qint32 scale) {
     if (axis < 0 || axis >= GraphAxisCount || !graphAxisUsed(axis))
         return;
-    qint32 power = 1;
-    while (power <= std::max<qint32>(scale, 1) / 2)
-        power *= 2;
     View.Axes[size_t(axis)].Origin = origin;
-    View.Axes[size_t(axis)].Scale = power;
+    View.Axes[size_t(axis)].Scale = validAxisScale(axis == TimeAxis, scale);
     redraw();
 }
 
@@ -521,6 +518,13 @@ void TGraph::AutoScaleAll() {
         AutoScale(c);
 }
 
+void TGraph::FitWholePlot() {
+    goToPlotStart(View);
+    fitTime(View);
+    AutoScaleAll();
+    redraw();
+}
+
 void TGraph::applyPendingAutoScale() {
     AutoScaleAll();
     fitTime(View);
@@ -548,21 +552,35 @@ void TGraph::DrawGraphFrame(DisplaySurfaces& surfaces) {
     } binding{surfaces.Clipper, surfaces.Clipper.window()};
     try {
         surfaces.Clipper.setWindow(area);
+        // The frame is painted in the screen's pixels (its measures times the device pixel
+        // ratio), so that lines and text are sharp on a scaled screen.
+        const qreal ratio = area->pixelRatio();
         const QRect frameRect(0, 0, View.PlotWidth, View.PlotHeight);
-        // A window larger than the screen the buffer was made for (a second monitor) would
-        // be painted in part only: the buffer grows to the frame.
+        const QRect deviceRect(0, 0, qCeil(View.PlotWidth * ratio), qCeil(View.PlotHeight * ratio));
+        // A window larger than the screen the buffer was made for (a second monitor, a scaled
+        // screen) would be painted in part only: the buffer grows to the frame.
         const QSize buffer = surfaces.BackBuffer.size();
-        if (buffer.width() < frameRect.width() || buffer.height() < frameRect.height())
-            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(frameRect.size()));
+        if (buffer.width() < deviceRect.width() || buffer.height() < deviceRect.height())
+            surfaces.BackBuffer = DisplaySurface(buffer.expandedTo(deviceRect.size()));
         {
-            QPainter p(&surfaces.BackBuffer.deviceContext());
+            QImage& dc = surfaces.BackBuffer.deviceContext();
+            dc.setDevicePixelRatio(ratio);
+            struct RatioBack {
+                QImage& image;
+                ~RatioBack() { image.setDevicePixelRatio(1); } // the buffer is shared
+            } back{dc};
+            QPainter p(&dc);
             p.setClipRect(frameRect);
             GraphPainter(View, Data, Scheme).DrawGraphFrame(p);
         }
-        surfaces.PrimarySurface.blt(QPoint(GraphFrameMargin, GraphFrameMargin), surfaces.BackBuffer,
-                                    frameRect);
+        const int margin = qRound(GraphFrameMargin * ratio);
+        surfaces.PrimarySurface.blt(QPoint(margin, margin), surfaces.BackBuffer, deviceRect);
     } catch (const DisplayError& e) {
         if (e.code() != DisplayError::SurfaceLost)
             throw;
     }
+    // A window the screen has not asked to paint yet (one hidden behind a maximized window)
+    // still gets its first paint's scaling from the update cycle's frame.
+    if (AutoScalePending && area->isVisible())
+        applyPendingAutoScale();
 }

@@ -71,8 +71,8 @@ public:
     const TAppearanceScheme& scheme() const { return Scheme; }
     // A new viewing scheme: colours of the frame, the window and the legend.
     void setScheme(const TAppearanceScheme& scheme);
-    // Origin and scale of an axis as the configuration restores them (scale at least 1,
-    // rounded down to a power of two).
+    // Origin and scale of an axis as the configuration restores them (scale rounded down to
+    // a power of two, at least 1; the time axis down to FinestTimeScale).
     void setAxis(int axis, qint64 origin, qint32 scale);
     // The ticked channels (among the present ones; at least one stays ticked).
     void setShownChannels(ChannelMask mask);
@@ -105,6 +105,9 @@ public:
     void ZoomOut(int axis, int pixel);
     void AutoScale(int channel); // a drawn, ticked channel
     void AutoScaleAll();
+    // The whole plot in view: the time origin at the start, the time scale fitted and every
+    // ticked channel auto-scaled (the Auto-scale menu's "Whole plot" and the F key).
+    void FitWholePlot();
 
     // ---- editing (GraphEditing.cpp): do nothing while the document does not allow them ----
     void Cut();
@@ -148,7 +151,11 @@ public:
     void DrawingAreaMouseDown(QPoint at);
     void DrawingAreaMouseMove(QPoint at);
     void DrawingAreaMouseUp();
-    void DrawingAreaWheel(QPoint at, int delta);
+    // A wheel turn at a point: over a ruler it pans that axis; over the plot area it zooms
+    // time about the pointer, pans time with Shift (or a sideways turn) and zooms the active
+    // channel's values about the pointer with Ctrl.
+    void DrawingAreaWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers = {},
+                          bool sideways = false);
     void AutoScrollTimerTimer();
     // Fast panning while Shift is held.
     bool Fast = false;
@@ -178,7 +185,11 @@ private:
     void redraw() { NeedsRedraw = true; }
     void updateFrameMeasures();
     void showPointerValues(QPoint plotPoint);
-    void pan(int region, qint64 baseOrigin, int pixelDelta);
+    // Pans a region's axis; the wheel and the keys move it by at least one unit.
+    void pan(int region, qint64 baseOrigin, int pixelDelta, bool atLeastOneUnit = false);
+    void plotAreaWheel(QPoint plotPoint, int delta, Qt::KeyboardModifiers modifiers, bool sideways);
+    // + - arrows Home End F: true when the key was one of them.
+    bool navigationKey(QKeyEvent* event);
     void stopAutoScroll();
     QPoint toPlot(QPoint areaPoint) const;
 
@@ -205,7 +216,8 @@ private:
     qint64 selectionAnchor = 0;
     bool overSelectionStart = false;
     bool overSelectionEnd = false;
-    QPoint lastPoint; // plot coordinates of the last mouse position
+    QPoint lastPoint;  // plot coordinates of the last mouse position
+    int wheelRest = 0; // a zooming wheel's turn short of a notch (fine-stepped wheels)
     QTimer* AutoScrollTimer = nullptr;
 
     // Parts.

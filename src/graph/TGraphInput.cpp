@@ -77,10 +77,10 @@ void TGraph::ZoomOut(int axis, int pixel) {
 }
 
 // Regions 0..7 name their axis (0 the time ruler, 1..7 the value rulers); the others do not pan.
-void TGraph::pan(int region, qint64 baseOrigin, int pixelDelta) {
+void TGraph::pan(int region, qint64 baseOrigin, int pixelDelta, bool atLeastOneUnit) {
     if (region < RegionTimeRuler || region > 7 || !graphAxisUsed(region))
         return;
-    if (panAxis(View, region, baseOrigin, pixelDelta, Fast))
+    if (panAxis(View, region, baseOrigin, pixelDelta, Fast, atLeastOneUnit))
         redraw();
 }
 
@@ -132,12 +132,19 @@ void TGraph::DrawingAreaMouseMove(QPoint at) {
     if (region == RegionPlotArea) {
         showPointerValues(p);
         if (Tool == GraphTool::Pointer) {
+            // Within 5 pixels' worth of time of an end (below one second per pixel: within 5
+            // pixels of it, or in its second).
             const qint64 t = xToTime(View, p.x());
-            const qint64 near = 5 * qint64(View.timeAxis().Scale);
-            overSelectionStart =
-                View.SelectionStart != -1 && std::llabs(t - View.SelectionStart) < near;
-            overSelectionEnd = !overSelectionStart && View.SelectionEnd != -1 &&
-                               std::llabs(t - View.SelectionEnd) < near;
+            const qint32 scale = View.timeAxis().Scale;
+            const auto near = [&](qint32 end) {
+                if (end == -1)
+                    return false;
+                if (scale > 0)
+                    return std::llabs(t - end) < 5 * qint64(scale);
+                return t == end || std::llabs(p.x() - timeToX(View, end)) < 5;
+            };
+            overSelectionStart = near(View.SelectionStart);
+            overSelectionEnd = !overSelectionStart && near(View.SelectionEnd);
             if (overSelectionStart || overSelectionEnd)
                 area->setCursor(graphCursor(GraphCursor::ExtendSelection));
             else
@@ -176,12 +183,89 @@ void TGraph::stopAutoScroll() {
     AutoScrollTimer->stop();
 }
 
-void TGraph::DrawingAreaWheel(QPoint at, int delta) {
+void TGraph::DrawingAreaWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers,
+                              bool sideways) {
     const QPoint p = toPlot(at);
     const int region = graphRegionAt(View, p.x(), p.y());
-    if (region < RegionTimeRuler || region > 7)
+    const bool wasFast = Fast;
+    Fast = Fast || modifiers.testFlag(Qt::ShiftModifier);
+    if (region == RegionPlotArea)
+        plotAreaWheel(p, delta, modifiers, sideways);
+    else if (region >= RegionTimeRuler && region <= 7)
+        pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta), true);
+    Fast = wasFast;
+}
+
+// Over the plot area the wheel does what a plotting program's wheel does: it zooms time
+// about the pointer, one step a notch (a turn away from the user zooms in), so that the time
+// under the pointer stays under it. With Shift, or turned sideways, it pans time as the time
+// ruler's wheel does; with Ctrl it zooms the active channel's values about the pointer.
+void TGraph::plotAreaWheel(QPoint p, int delta, Qt::KeyboardModifiers modifiers, bool sideways) {
+    if (sideways || modifiers.testFlag(Qt::ShiftModifier)) {
+        pan(TimeAxis, View.timeAxis().Origin, wheelPanPixels(delta), true);
         return;
-    pan(region, View.Axes[size_t(region)].Origin, wheelPanPixels(delta));
+    }
+    // Fine-stepped wheels send parts of a notch: they zoom once a whole notch has come.
+    if ((wheelRest > 0) != (delta > 0))
+        wheelRest = 0;
+    wheelRest += delta;
+    const int steps = wheelRest / WheelNotch;
+    wheelRest -= steps * WheelNotch;
+    const bool values = modifiers.testFlag(Qt::ControlModifier);
+    const int axis = values ? axisOfChannel(View.ActiveChannel) : TimeAxis;
+    if (values && !plotChannelDrawn(View.ActiveChannel))
+        return;
+    const int pixel = values ? p.y() : p.x();
+    for (int i = 0; i < std::abs(steps); ++i)
+        steps > 0 ? ZoomIn(axis, pixel) : ZoomOut(axis, pixel);
+}
+
+bool TGraph::navigationKey(QKeyEvent* event) {
+    // Keys zoom time about the middle of the plot area and pan by a tenth of it (five times as
+    // far with Shift, as everywhere).
+    const int middle = View.PlotLeft + View.plotAreaWidth() / 2;
+    const int across = std::max(1, View.plotAreaWidth() / 10);
+    const int up = std::max(1, View.plotAreaHeight() / 10);
+    const int valueAxis = axisOfChannel(View.ActiveChannel);
+    const bool wasFast = Fast;
+    Fast = Fast || event->modifiers().testFlag(Qt::ShiftModifier);
+    bool handled = true;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        ZoomIn(TimeAxis, middle);
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        ZoomOut(TimeAxis, middle);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        pan(TimeAxis, View.timeAxis().Origin, event->key() == Qt::Key_Right ? across : -across,
+            true);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (plotChannelDrawn(View.ActiveChannel))
+            pan(valueAxis, View.Axes[size_t(valueAxis)].Origin,
+                event->key() == Qt::Key_Up ? up : -up, true);
+        break;
+    case Qt::Key_Home:
+        if (goToPlotStart(View))
+            redraw();
+        break;
+    case Qt::Key_End:
+        if (goToPlotEnd(View))
+            redraw();
+        break;
+    case Qt::Key_F:
+        FitWholePlot();
+        break;
+    default:
+        handled = false;
+    }
+    Fast = wasFast;
+    return handled;
 }
 
 // While a selection is dragged: a pointer left or right of the plot area scrolls the view
@@ -191,7 +275,7 @@ void TGraph::AutoScrollTimerTimer() {
     GraphAxis& time = View.timeAxis();
     const qint64 span = View.visibleTimeSpan();
     qint64 t = xToTime(View, lastPoint.x());
-    const qint64 step = 50 * qint64(time.Scale);
+    const qint64 step = std::max<qint64>(pixelsToUnits(time.Scale, 50), 1);
     if (t < time.Origin) {
         const qint64 delta = std::clamp<qint64>(t - time.Origin, -step, -1);
         time.Origin = rangeClampOrigin(time, time.Origin + delta, span);
@@ -209,6 +293,11 @@ void TGraph::AutoScrollTimerTimer() {
 }
 
 void TGraph::keyPressEvent(QKeyEvent* event) {
+    // Navigation keys repeat while held; the tool keys, Shift and Delete act once.
+    if (navigationKey(event)) {
+        event->accept();
+        return;
+    }
     if (event->isAutoRepeat()) {
         event->accept();
         return;

@@ -82,7 +82,12 @@ OpenedGraph parseOpenedGraph(QString value) {
     e.selectionEnd = NextIntToken(value);
     for (OpenedGraph::Axis& axis : e.axes) {
         axis.origin = nextInt64Token(value);
-        axis.scale = std::max(1, NextIntToken(value));
+        axis.scale = NextIntToken(value);
+        // The time axis (the first) keeps a scale below one second per pixel, written as its
+        // negated reciprocal (-4: 4 pixels a second); other scales are raised to 1, as
+        // readers before the finer scales raise every scale.
+        if (&axis != &e.axes.front() || axis.scale > -2)
+            axis.scale = std::max(1, axis.scale);
     }
     e.channelMask = std::max(1, NextIntToken(value)) & 0xFF;
     return e;

@@ -44,7 +44,8 @@ OpenedReading parseOpenedReading(QString value);
 
 QString formatOpenedGraph(const OpenedGraph& entry);
 // Scales and the channel set are raised to at least 1 and the channel set keeps its low eight
-// bits. Throws EConvertError for a token that is not a whole number.
+// bits; a time scale of -2 or below (pixels per second, negated) is kept as it is. Throws
+// EConvertError for a token that is not a whole number.
 OpenedGraph parseOpenedGraph(QString value);
 
 // Whether a file name can be kept in an entry and read back the same: not when it holds a line

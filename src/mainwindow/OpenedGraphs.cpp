@@ -1,5 +1,6 @@
 #include "mainwindow/OpenedGraphs.h"
 
+#include "graph/GraphPlacement.h"
 #include "graph/GraphSlots.h"
 #include "graph/TGraph.h"
 #include "link/CommonRoutines.h"
@@ -43,7 +44,8 @@ OpenedGraph openedGraphOf(const TGraph& graph) {
 void applyOpenedGraph(TGraph& graph, const OpenedGraph& e) {
     graph.AutoScalePending = false;
     QMdiSubWindow* frame = graph.subWindow();
-    frame->setGeometry(e.left, e.top, e.width, e.height);
+    // Bounds kept by a larger main window (or edited by hand) are fitted into the area.
+    placeChildFrame(frame, QRect(e.left, e.top, e.width, e.height));
     if (e.state == 1)
         frame->showMinimized();
     else if (e.state == 2)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 const ReadingKindInfo& readingKindInfo(ReadingKind kind) {
     static const ReadingKindInfo infos[] = {
@@ -151,7 +152,22 @@ void TReading::moveTo(QPoint topLeft) {
 
 void TReading::frameChanged(const QRect& rect) {
     pictured = true;
+    enlargedStale = true;
     update(rect);
+}
+
+const QImage& TReading::screenPicture() {
+    const int factor = std::max(1, int(std::floor(devicePixelRatioF())));
+    if (factor == 1)
+        return picture;
+    if (enlargedStale || enlarged.devicePixelRatio() != factor ||
+        enlarged.size() != picture.size() * factor) {
+        enlarged =
+            picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        enlarged.setDevicePixelRatio(factor);
+        enlargedStale = false;
+    }
+    return enlarged;
 }
 
 void TReading::paintEvent(QPaintEvent* event) {
@@ -164,7 +180,11 @@ void TReading::paintEvent(QPaintEvent* event) {
         }
     }
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture, event->rect());
+    const QImage& shown = screenPicture();
+    const QRectF r = event->rect();
+    const qreal factor = shown.devicePixelRatio();
+    painter.drawImage(
+        r, shown, QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor));
 }
 
 void TReading::FormMouseDown(QPoint at, Qt::KeyboardModifiers modifiers) {

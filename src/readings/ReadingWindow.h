@@ -64,6 +64,10 @@ public:
     QImage& frameImage() override { return picture; }
     void frameChanged(const QRect& rect) override;
     bool hasPicture() const { return pictured; }
+    // The picture as the window shows it on its screen: enlarged by the whole part of the
+    // device pixel ratio, pixel for pixel (the LCD stays crisp), its devicePixelRatio set to
+    // that factor; the picture itself at a ratio below 2.
+    const QImage& screenPicture();
 
 protected:
     TReading(ReadingHost& host, ReadingWindows& readings, ReadingKind kind);
@@ -89,6 +93,8 @@ private:
     ReadingWindows& readings;
     QMdiSubWindow* frame = nullptr;
     QImage picture;
+    QImage enlarged; // screenPicture(), made again when the picture changes
+    bool enlargedStale = true;
     bool pictured = false;
     // What the picture was composed from: the same again gives the same pixels.
     struct Shown {

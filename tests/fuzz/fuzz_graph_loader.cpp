@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v.PlotHeight = 30 + view[1] % 200;
     v.PlotLeft = 30;
     v.Ticked = loaded.Present;
-    const qint32 scales[] = {1, 2, 4, 16, 256, 4096, 1 << 20};
+    const qint32 scales[] = {-32, -4, 1, 2, 4, 16, 256, 4096, 1 << 20};
     v.timeAxis() = {qint64(loaded.PlotLength) + 1, 0, qint64(qint16(view[2] | view[3] << 8)) * 16,
                     scales[view[4] % (sizeof scales / sizeof scales[0])]};
     for (int c = 0; c < PlotChannelCount; ++c) {

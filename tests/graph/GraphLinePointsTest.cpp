@@ -97,6 +97,43 @@ TEST(GraphLinePoints, AColumnOfManyPointsBecomesItsFirstExtremesAndLast) {
     EXPECT_GT(lineScreenPointsAll(v, ChVoltage, l).Count(), 50);
 }
 
+TEST(GraphLinePoints, BelowOneSecondPerPixelTheLineRunsInSteps) {
+    // Voltage 100, 200, 150 at seconds 0, 1, 2 and 120 at 20, 8 pixels a second from 0:
+    // x = 30 + 8 t, y = 100 - value.
+    const TGraphLine line = lineOf({{0, 100}, {1, 200}, {2, 150}, {20, 120}});
+    GraphLinePyramid pyramid;
+    pyramid.Build(line);
+    struct Case {
+        const char* what;
+        qint64 origin;
+        qint32 scale;
+        std::vector<TGraphPoint> expected;
+    } cases[] = {
+        {"from the start: each value held to the next second, on to the right edge",
+         0,
+         -8,
+         {{30, 0}, {38, 0}, {38, -100}, {46, -100}, {46, -50}, {130, -50}}},
+        {"from second 1: enters with the value held there",
+         1,
+         -8,
+         {{30, -100}, {38, -100}, {38, -50}, {130, -50}}},
+        {"32 pixels a second: the line ends at its last record",
+         18,
+         -32,
+         {{30, -50}, {94, -50}, {94, -20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GraphView v = smallView(c.origin, c.scale);
+        const TGraphLine all = lineScreenPointsAll(v, ChVoltage, line);
+        const TGraphLine fast = lineScreenPoints(v, ChVoltage, line, pyramid);
+        const std::vector<TGraphPoint> got(all.Points().begin(), all.Points().end());
+        EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(std::equal(all.Points().begin(), all.Points().end(), fast.Points().begin(),
+                               fast.Points().end()));
+    }
+}
+
 TEST(GraphLinePyramid, RangesMatchAScanOfThePoints) {
     std::mt19937 rng(7);
     for (int n : {1, 15, 16, 17, 100, 1000, 4099}) {

@@ -97,3 +97,63 @@ TEST(GraphRulers, OverviewPositionsAndLabels) {
     EXPECT_EQ(valueRulerTitle(ChTemperature, true), QString::fromUtf8("*** TEMPERATURE (°C) ***"));
     EXPECT_TRUE(valueRulerTitle(ChMonitorStatus, false).isEmpty());
 }
+
+TEST(GraphRulers, TimeTicksAtOriginsOffTheTickStepAndBelowOneSecondPerPixel) {
+    struct Case {
+        const char* what;
+        qint64 origin;
+        qint32 scale;
+        std::vector<RulerTick> first; // the first ticks, left to right (L is 60)
+        std::vector<int> columns;     // the first grid columns
+    };
+    const Case cases[] = {
+        {"origin 10: the first tick 20 pixels right, at 30",
+         10,
+         1,
+         {{80, false, 30}, {110, false, 60}, {140, false, 90}, {170, true, 120}},
+         {80, 110}},
+        {"origin 16 at scale 2: the first tick 22 pixels right, at 60",
+         16,
+         2,
+         {{82, false, 60}, {112, false, 120}, {142, false, 180}, {172, true, 240}},
+         {82, 112}},
+        {"origin on a tick: a tick at L, no grid column there",
+         0,
+         1,
+         {{60, true, 0}, {90, false, 30}},
+         {90, 120}},
+        {"32 pixels a second: a tick a second, labels on multiples of 4 s",
+         3,
+         -32,
+         {{60, false, 3},
+          {92, true, 4},
+          {124, false, 5},
+          {156, false, 6},
+          {188, false, 7},
+          {220, true, 8}},
+         {92, 124}},
+        {"4 pixels a second: a tick every 8 s, labels on multiples of 32 s",
+         10,
+         -4,
+         {{84, false, 16}, {116, false, 24}, {148, true, 32}},
+         {84, 116}},
+        {"2 pixels a second from a label", 64, -2, {{60, true, 64}, {92, false, 80}}, {92, 124}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphView v = frame(400, 300, 60);
+        v.timeAxis() = {100000, 0, c.origin, c.scale};
+        const auto ticks = timeRulerTicks(v);
+        ASSERT_GE(ticks.size(), c.first.size());
+        for (size_t i = 0; i < c.first.size(); ++i)
+            EXPECT_EQ(ticks[i], c.first[i]) << i;
+        for (const RulerTick& t : ticks) {
+            EXPECT_LT(t.Pos, 400);
+            EXPECT_EQ(xToTime(v, t.Pos), t.Value) << "a tick names the time at it";
+        }
+        const auto columns = gridColumns(v);
+        ASSERT_GE(columns.size(), c.columns.size());
+        for (size_t i = 0; i < c.columns.size(); ++i)
+            EXPECT_EQ(columns[i], c.columns[i]) << i;
+    }
+}

@@ -27,11 +27,87 @@ TEST(GraphViewMath, ZoomInAtTheMiddleKeepsTheTimeUnderThePointer) {
     EXPECT_TRUE(zoomAxisIn(v, TimeAxis, middle));
     EXPECT_EQ(v.timeAxis().Scale, 1);
     EXPECT_EQ(v.timeAxis().Origin, 250);
-    // At scale 1 nothing changes any more; left of the plot area neither.
+    // Below one second per pixel the time scale goes on to 32 pixels a second, the second
+    // under the pointer staying under it; then nothing changes any more.
+    const qint32 finer[] = {-2, -4, -8, -16, -32};
+    for (qint32 scale : finer) {
+        EXPECT_TRUE(zoomAxisIn(v, TimeAxis, middle));
+        EXPECT_EQ(v.timeAxis().Scale, scale);
+        EXPECT_EQ(xToTime(v, middle), 500);
+    }
+    EXPECT_EQ(v.timeAxis().Origin, 500 - 250 / 32);
     EXPECT_FALSE(zoomAxisIn(v, TimeAxis, middle));
+    // Value axes stop at 1; left of the plot area nothing zooms.
+    EXPECT_FALSE(zoomAxisIn(v, axisOfChannel(ChVoltage), 100));
     v.timeAxis().Scale = 4;
     EXPECT_FALSE(zoomAxisIn(v, TimeAxis, 29));
     EXPECT_EQ(v.timeAxis().Scale, 4);
+}
+
+TEST(GraphViewMath, ZoomingBelowOneSecondPerPixelKeepsTheSecondUnderThePointer) {
+    struct Case {
+        const char* what;
+        qint32 scale; // before
+        qint64 origin;
+        int pixel; // pixels right of L (30)
+        bool in;
+        qint32 newScale;
+        qint64 newOrigin;
+    } cases[] = {
+        {"the very first pixel keeps its second", 1, 100, 0, true, -2, 100},
+        {"pixel 1 at 1 s/px: second 101 stays", 1, 100, 1, true, -2, 101},
+        {"pixel 7: second 107, 3 whole seconds left of it", 1, 100, 7, true, -2, 104},
+        {"2 to 4 px/s at pixel 250: second 225", -2, 100, 250, true, -4, 163},
+        {"32 px/s is the finest", -32, 100, 250, true, -32, 100},
+        {"out from 2 px/s to 1 s/px at pixel 251: second 225", -2, 100, 251, false, 1, -26},
+        {"out from 8 to 4 px/s at the first pixel", -8, 40, 0, false, -4, 40},
+        {"out from 8 to 4 px/s at pixel 31: second 43 from 40", -8, 40, 31, false, -4, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphView v = viewWithArea(500, 260, 100000);
+        v.timeAxis().Scale = c.scale;
+        v.timeAxis().Origin = c.origin;
+        const qint64 second = xToTime(v, 30 + c.pixel);
+        const bool changed =
+            c.in ? zoomAxisIn(v, TimeAxis, 30 + c.pixel) : zoomAxisOut(v, TimeAxis, 30 + c.pixel);
+        EXPECT_EQ(changed, c.scale != c.newScale);
+        EXPECT_EQ(v.timeAxis().Scale, c.newScale);
+        EXPECT_EQ(v.timeAxis().Origin, std::max<qint64>(c.newOrigin, 0));
+        if (c.newOrigin >= 0 && c.newScale < 0) {
+            EXPECT_EQ(xToTime(v, 30 + c.pixel), second);
+        }
+    }
+}
+
+TEST(GraphViewMath, FitTimeShowsAShortPlotAcrossThePlotArea) {
+    struct Case {
+        qint32 length;
+        qint32 scale;
+    } cases[] = {
+        {0, -32},  {31, -32}, {32, -16}, {60, -16}, {62, -16},         {63, -8},
+        {500, -2}, {501, 1},  {1000, 1}, {1001, 2}, {10000000, 16384},
+    };
+    for (const Case& c : cases) {
+        GraphView v = viewWithArea(1000, 260, c.length);
+        fitTime(v);
+        EXPECT_EQ(v.timeAxis().Scale, c.scale) << c.length;
+        EXPECT_LE(timeToX(v, c.length) - 30, 1000) << c.length;
+        // A power of two away from the best fit: at least half the plot area is used.
+        EXPECT_GE(2 * (timeToX(v, c.length) - 30), c.length == 0 ? 0 : 1000) << c.length;
+    }
+    // Panning at 32 pixels a second: a drag moves by the whole seconds it has passed, the
+    // wheel by at least one.
+    GraphView v = viewWithArea(1000, 260, 1000);
+    v.timeAxis().Scale = -32;
+    v.timeAxis().Origin = 100;
+    EXPECT_FALSE(panAxis(v, TimeAxis, 100, 31, false));
+    EXPECT_TRUE(panAxis(v, TimeAxis, 100, 64, false));
+    EXPECT_EQ(v.timeAxis().Origin, 102);
+    EXPECT_TRUE(panAxis(v, TimeAxis, 102, wheelPanPixels(-120), false, true));
+    EXPECT_EQ(v.timeAxis().Origin, 101);
+    EXPECT_TRUE(goToPlotEnd(v));
+    EXPECT_EQ(v.timeAxis().Origin, 1000 - 32); // 1000 pixels: 32 seconds begun (31.25)
 }
 
 TEST(GraphViewMath, ZoomOutStopsWhereTheRangeIsShown) {

@@ -24,7 +24,7 @@ public:
     }
 
     QMdiArea* mdiArea() override { return &area; }
-    DisplaySurfaces* displaySurfaces() override { return nullptr; }
+    DisplaySurfaces* displaySurfaces() override { return surfaces; }
     void setWindowListEntry(const QString& name, int tag) override {
         const QString suffix = '=' + QString::number(tag);
         for (QString& line : windowList)
@@ -46,6 +46,7 @@ public:
     }
 
     QMdiArea area;
+    DisplaySurfaces* surfaces = nullptr; // none: nothing is painted
     QString temporary;
     QStringList windowList;
     QStringList savedAs;

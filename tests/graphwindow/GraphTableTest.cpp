@@ -1,12 +1,15 @@
 #include "../mainwindow/MainFixture.h"
 #include "GraphFixture.h"
+#include "graph/GraphDrawingArea.h"
 #include "graph/GraphNames.h"
 #include "mainwindow/FileCommands.h"
+#include "mainwindow/OpenedGraphs.h"
 #include "platform/InstanceChannel.h"
 #include "platform/SingleInstance.h"
 #include "readings/ReadingWindows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -75,6 +78,96 @@ TEST_F(GraphTable, AFileThatIsOpenBringsItsWindowForwardInsteadOfASecondWindow) 
     EXPECT_EQ(workingFiles().size(), 2);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(host.windowList.size(), 2);
+}
+
+// The main window's area as a small screen leaves it (1004 x 536 less its menu, tool and
+// status bars), with three other windows along its top as the readings lie.
+class GraphPlacement : public GraphTable {
+protected:
+    void SetUp() override {
+        GraphTable::SetUp();
+        host.area.resize(1004, 440);
+        for (int i = 0; i < 3; ++i) {
+            QMdiSubWindow* other = host.area.addSubWindow(new QWidget);
+            other->setGeometry(i * 330, 0, 320, 140);
+            other->show();
+        }
+        QCoreApplication::processEvents();
+    }
+    QRect viewport() const { return QRect(QPoint(), host.area.viewport()->size()); }
+    void paint(TGraph* g) {
+        QCoreApplication::processEvents();
+        g->drawingArea()->repaint(); // the first paint fits the view
+    }
+};
+
+TEST_F(GraphPlacement, ANewWindowLiesInsideTheAreaWithItsRulersAndChannelBoxesInView) {
+    for (TGraph* g : {record(), open(plotFile("a.zpf", 3000)), record()}) {
+        ASSERT_TRUE(g);
+        const QRect bounds = g->subWindow()->geometry();
+        EXPECT_TRUE(viewport().contains(bounds))
+            << bounds.x() << ',' << bounds.y() << ' ' << bounds.width() << 'x' << bounds.height();
+        EXPECT_FALSE(g->subWindow()->isMaximized());
+        EXPECT_GE(bounds.width(), 720) << "most of the area";
+        // The drawing area and the channel boxes within the area's view.
+        const QRect drawing(g->drawingArea()->mapTo(&host.area, QPoint()),
+                            g->drawingArea()->size());
+        EXPECT_TRUE(host.area.rect().contains(drawing));
+        const QCheckBox* last = g->channelBox(PlotChannelCount - 1);
+        EXPECT_TRUE(
+            host.area.rect().contains(QRect(last->mapTo(&host.area, QPoint()), last->size())));
+    }
+}
+
+TEST_F(GraphPlacement, ARestoredWindowIsFittedIntoTheArea) {
+    struct Case {
+        const char* what;
+        QRect stored;
+        QRect expected; // in a 1004 x 440 viewport
+    } cases[] = {
+        {"larger than the area, from a larger screen", {460, 280, 3000, 2000}, {0, 0, 1004, 440}},
+        {"partly outside, moved in as little as needed", {600, 200, 700, 400}, {304, 40, 700, 400}},
+        {"left of and above the area", {-50, -10, 500, 300}, {0, 0, 500, 300}},
+        {"inside: kept as it was", {20, 30, 700, 380}, {20, 30, 700, 380}},
+    };
+    TGraph* g = open(plotFile("a.zpf", 3000));
+    ASSERT_TRUE(g);
+    ASSERT_EQ(viewport().size(), QSize(1004, 440));
+    for (const Case& c : cases) {
+        OpenedGraph entry = openedGraphOf(*g);
+        entry.left = c.stored.x();
+        entry.top = c.stored.y();
+        entry.width = c.stored.width();
+        entry.height = c.stored.height();
+        entry.state = 0;
+        applyOpenedGraph(*g, entry);
+        EXPECT_EQ(g->subWindow()->geometry(), c.expected) << c.what;
+    }
+}
+
+TEST_F(GraphPlacement, AWindowOpenedWhileAnotherIsMaximizedIsMaximizedAndFitted) {
+    TGraph* first = open(plotFile("first.zpf", 4000));
+    ASSERT_TRUE(first);
+    first->subWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    TGraph* g = open(plotFile("second.zpf", 1100)); // voltage 1200..1239
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->subWindow()->isMaximized());
+    EXPECT_EQ(g->subWindow()->geometry(), viewport());
+    paint(g);
+    EXPECT_FALSE(g->AutoScalePending);
+    const GraphView& v = g->view();
+    EXPECT_EQ(v.PlotWidth, plotWidthFor(g->drawingArea()->width()));
+    EXPECT_LE(timeToX(v, 1100), v.PlotWidth) << "the whole plot in view";
+    EXPECT_GT(2 * (timeToX(v, 1100) - v.PlotLeft), v.plotAreaWidth());
+    EXPECT_GE(valueToY(v, ChVoltage, 1200), 0) << "the voltage line in view";
+    EXPECT_LE(valueToY(v, ChVoltage, 1239), v.plotAreaHeight());
+    EXPECT_GT(v.valueAxis(ChVoltage).Origin, 1000) << "auto-scaled about the data";
+    // Restored, it takes a new window's bounds.
+    g->subWindow()->showNormal();
+    const QRect normal = g->subWindow()->geometry();
+    EXPECT_TRUE(viewport().contains(normal));
+    EXPECT_GE(normal.width(), 720);
 }
 
 TEST_F(GraphTable, TheHundredAndFirstWindowIsNotOpened) {

@@ -29,10 +29,12 @@ protected:
         QTest::mousePress(g->drawingArea(), Qt::LeftButton, {}, at(plot.x(), plot.y()));
         QTest::mouseRelease(g->drawingArea(), Qt::LeftButton, {}, at(plot.x(), plot.y()));
     }
-    static void wheel(TGraph* g, QPoint plot, int delta, Qt::KeyboardModifiers modifiers = {}) {
+    static void wheel(TGraph* g, QPoint plot, int delta, Qt::KeyboardModifiers modifiers = {},
+                      bool sideways = false) {
         const QPointF pos = at(plot.x(), plot.y());
-        QWheelEvent event(pos, g->drawingArea()->mapToGlobal(pos), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        const QPoint angle = sideways ? QPoint(delta, 0) : QPoint(0, delta);
+        QWheelEvent event(pos, g->drawingArea()->mapToGlobal(pos), QPoint(), angle, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(g->drawingArea(), &event);
     }
     static const GraphAxis& timeAxis(TGraph* g) { return g->view().timeAxis(); }
@@ -65,7 +67,11 @@ TEST_F(GraphWindow, ZoomThroughTheMouseWithTheZoomTools) {
         qint64 originAfter;
     } cases[] = {
         {"zoom in at time 500 halves the scale about it", GraphTool::ZoomIn, 2, 0, 310, 1, 250},
-        {"zoom in at scale 1 does nothing", GraphTool::ZoomIn, 1, 100, 310, 1, 100},
+        {"zoom in at scale 1 goes on to 2 pixels a second", GraphTool::ZoomIn, 1, 100, 310, -2,
+         100 + 250 - 125},
+        {"zoom in at 32 pixels a second does nothing", GraphTool::ZoomIn, -32, 100, 310, -32, 100},
+        {"zoom out at 2 pixels a second goes back to 1 second a pixel", GraphTool::ZoomOut, -2, 100,
+         310, 1, 0},
         {"zoom out while the span covers the plot does nothing", GraphTool::ZoomOut, 2, 0, 310, 2,
          0},
         {"zoom out doubles the scale about the pointer", GraphTool::ZoomOut, 1, 200, 310, 2, 0},
@@ -135,8 +141,143 @@ TEST_F(GraphWindow, AWheelNotchMovesTenPixelsAndFiftyWithShift) {
     wheel(g, timeRuler, -120);
     QTest::keyRelease(g, Qt::Key_Shift);
     EXPECT_EQ(timeAxis(g).Origin, 1040);
-    wheel(g, {300, 100}, 120);
-    EXPECT_EQ(timeAxis(g).Origin, 1040) << "the plot area does not pan";
+    wheel(g, {300, 100}, 120, Qt::ShiftModifier);
+    EXPECT_EQ(timeAxis(g).Origin, 1240) << "Shift and the wheel over the plot pan time too";
+    wheel(g, {300, 100}, -120, {}, true);
+    EXPECT_EQ(timeAxis(g).Origin, 1200) << "so does a sideways turn";
+}
+
+TEST_F(GraphWindow, TheWheelOverThePlotZoomsTimeAboutThePointer) {
+    TGraph* g = window(20000); // plot area x 60..559, 500 pixels
+    ASSERT_TRUE(g);
+    struct Case {
+        int x;
+        int delta;
+        qint32 scale;  // after the turn (from origin 10000, scale 8)
+        qint64 origin; // after the turn
+    } cases[] = {
+        {60, 120, 4, 10000},   // the plot's very first pixel keeps its time
+        {61, 120, 4, 10004},   // time 10008 stays under pixel 1
+        {310, 120, 4, 11000},  // time 12000 in the middle stays
+        {559, 120, 4, 11996},  // the last pixel: time 13992
+        {60, -120, 16, 10000}, // zoom out about the first pixel
+        {311, -120, 16, 7984}, // 12008 - 251 x 16 = 7992, snapped to 16
+        {559, -120, 16, 6000}, // 13992 - 499 x 16 = 6008, snapped
+        {310, 240, 2, 11500},  // two notches: two steps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " delta " << c.delta);
+        g->setAxis(TimeAxis, 10000, 8);
+        const qint64 before = xToTime(g->view(), c.x);
+        wheel(g, {c.x, 100}, c.delta);
+        EXPECT_EQ(timeAxis(g).Scale, c.scale);
+        EXPECT_EQ(timeAxis(g).Origin, c.origin);
+        // The time under the pointer stays under it, to within one pixel's time.
+        EXPECT_LT(std::llabs(xToTime(g->view(), c.x) - before), c.scale);
+    }
+    // On below one second per pixel, the second under the pointer stays exactly under it, in
+    // to 32 pixels a second and back out.
+    for (int x : {60, 61, 317, 559}) {
+        SCOPED_TRACE(x);
+        g->setAxis(TimeAxis, 100, 1);
+        const qint64 second = xToTime(g->view(), x);
+        for (int turn : {120, -120}) {
+            for (int i = 0; i < 5; ++i) {
+                wheel(g, {x, 100}, turn);
+                EXPECT_EQ(xToTime(g->view(), x), second);
+            }
+            EXPECT_EQ(timeAxis(g).Scale, turn > 0 ? -32 : 1);
+        }
+        EXPECT_EQ(timeAxis(g).Origin, 100);
+    }
+    // A fine-stepped wheel zooms once its parts make a notch.
+    g->setAxis(TimeAxis, 10000, 8);
+    wheel(g, {310, 100}, 60);
+    EXPECT_EQ(timeAxis(g).Scale, 8);
+    wheel(g, {310, 100}, 60);
+    EXPECT_EQ(timeAxis(g).Scale, 4);
+
+    // Ctrl and the wheel zoom the active channel's values (current) about the pointer.
+    g->setAxis(axisOfChannel(ChCurrent), -1000, 8);
+    const qint64 value = yToValue(g->view(), ChCurrent, 100); // -1000 + 160 x 8 = 280
+    wheel(g, {300, 100}, 120, Qt::ControlModifier);
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Scale, 4);
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Origin, -360);
+    EXPECT_EQ(yToValue(g->view(), ChCurrent, 100), value);
+    EXPECT_EQ(timeAxis(g).Scale, 4) << "time is left alone";
+}
+
+TEST_F(GraphWindow, KeysZoomPanAndGoToTheStartTheEndOrTheWholePlot) {
+    TGraph* g = window(20000); // plot area 500 x 260, current active
+    ASSERT_TRUE(g);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        qint32 scale;
+        qint64 origin;
+    } cases[] = {
+        {Qt::Key_Right, {}, 8, 10400},                // a tenth of the width: 50 pixels
+        {Qt::Key_Right, Qt::ShiftModifier, 8, 12000}, // five times as far
+        {Qt::Key_Left, {}, 8, 9600},
+        {Qt::Key_Plus, {}, 4, 11000}, // about the middle (time 12000)
+        {Qt::Key_Equal, {}, 4, 11000},
+        {Qt::Key_Minus, {}, 16, 8000},
+        {Qt::Key_Home, {}, 8, 0},
+        {Qt::Key_End, {}, 8, 16000},
+        {Qt::Key_F, {}, 64, 0}, // 20000 s in 500 pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        g->setAxis(TimeAxis, 10000, 8);
+        QTest::keyClick(g, c.key, c.modifiers);
+        EXPECT_EQ(timeAxis(g).Scale, c.scale);
+        EXPECT_EQ(timeAxis(g).Origin, c.origin);
+    }
+    // Held keys repeat.
+    g->setAxis(TimeAxis, 10000, 8);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, {}, QString(), true);
+    QCoreApplication::sendEvent(g, &repeat);
+    EXPECT_EQ(timeAxis(g).Origin, 10400);
+    // Up and down pan the active channel's values by a tenth of the height.
+    g->setAxis(axisOfChannel(ChCurrent), 0, 1);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Origin, 26);
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Origin, 26 - 130);
+    // F also auto-scales the shown channels, as the Auto-scale menu's "Whole plot" does.
+    g->setAxis(axisOfChannel(ChCurrent), 4000, 16);
+    g->autoScaleMenu()->actions().back()->trigger();
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Scale, 1);
+    EXPECT_EQ(g->view().valueAxis(ChCurrent).Origin, -50 - 85);
+}
+
+TEST_F(GraphWindow, AShortRecordingFillsTheWindowWhenOpened) {
+    struct Case {
+        qint32 length;
+        qint32 step;
+        qint32 scale; // 1000 pixels across
+    } cases[] = {{60, 1, -16}, {10, 1, -32}, {700, 10, 1}, {1500, 10, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        TGraph* g = open(plotFile(QString("short%1.zpf").arg(c.length), c.length, c.step));
+        ASSERT_TRUE(g);
+        sizeDrawingArea(g, 1000, 300);
+        g->applyPendingAutoScale(); // as the first paint does
+        EXPECT_EQ(timeAxis(g).Scale, c.scale);
+        EXPECT_EQ(timeAxis(g).Origin, 0);
+        const qint64 across = timeToX(g->view(), c.length) - g->view().PlotLeft;
+        EXPECT_LE(across, 1000) << "the whole plot is in view";
+        // At least half the plot area, but no finer than 32 pixels a second (10 s: 320).
+        EXPECT_GE(across, std::min<qint64>(500, qint64(c.length) * 32));
+        if (c.length == 60) {
+            EXPECT_GE(across, 900) << "a minute's recording fills the plot area";
+        }
+        // Restored at 4 pixels a second, as a stored window keeps it.
+        g->setAxis(TimeAxis, 3, -4);
+        EXPECT_EQ(timeAxis(g).Scale, -4);
+        EXPECT_EQ(xToTime(g->view(), g->view().PlotLeft + 9), 5);
+        g->subWindow()->close();
+    }
 }
 
 TEST_F(GraphWindow, SelectionPanelsAndTheEditButtonsFollowTheSelection) {

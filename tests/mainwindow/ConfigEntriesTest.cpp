@@ -47,6 +47,35 @@ TEST(ConfigEntries, GraphEntriesReadBackWhatWasWrittenAndLimitScalesAndChannels)
     EXPECT_THROW(parseOpenedGraph("<a.zpf> 0 zero 0"), EConvertError);
 }
 
+TEST(ConfigEntries, ATimeScaleBelowOneSecondPerPixelIsKeptAsItsNegatedReciprocal) {
+    OpenedGraph g;
+    g.documentName = "/p/short.zpf";
+    g.axes[0] = {12, -4}; // 4 pixels a second
+    g.axes[1] = {0, 8};
+    const QString text = formatOpenedGraph(g);
+    // The scale stays one whole number at its place: a reader that raises every scale to at
+    // least 1 (as readers before the finer scales do) reads 1 second per pixel there.
+    const QStringList tokens = text.mid(text.indexOf('>') + 2).split(' ');
+    ASSERT_GE(tokens.size(), 9);
+    EXPECT_EQ(tokens[7], "12");
+    EXPECT_EQ(tokens[8], "-4");
+    EXPECT_EQ(std::max(1, tokens[8].toInt()), 1);
+    EXPECT_EQ(parseOpenedGraph(text).axes[0].scale, -4);
+
+    struct Case {
+        const char* stored;
+        int time;  // read back for the time axis
+        int value; // the same number stored for the voltage axis
+    } cases[] = {{"-2", -2, 1}, {"-32", -32, 1}, {"-64", -64, 1},
+                 {"-1", 1, 1},  {"0", 1, 1},     {"16", 16, 16}};
+    for (const Case& c : cases) {
+        const OpenedGraph e = parseOpenedGraph(
+            QString("<a.zpf> 0 0 100 100 0 0 0 5 %1 5 %1").arg(QLatin1String(c.stored)));
+        EXPECT_EQ(e.axes[0].scale, c.time) << c.stored;
+        EXPECT_EQ(e.axes[1].scale, c.value) << c.stored;
+    }
+}
+
 TEST(ConfigEntries, OnlyTheOpenedEntriesAreRemovedWhereverTheyAre) {
     SettingsList s;
     s.lines() = {

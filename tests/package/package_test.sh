@@ -85,7 +85,7 @@ grep -q 'type="application/x-zeplink-plot"' "$usr/share/mime/packages/zeplink.xm
 for page in "$usr"/share/man/man1/*.1.gz; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man $(basename "$page"): $out"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' ||
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep '^NAME' >/dev/null ||
         fail "man $(basename "$page") renders no NAME section"
 done
 [ "$(ls "$usr"/share/man/man1/*.1.gz | wc -l)" -eq 4 ] || fail "not four man pages"
@@ -96,7 +96,9 @@ completion() {
              printf "%s\n" "${COMPREPLY[@]}"' _ "$usr/share/bash-completion/completions/zepctl" "$@"
 }
 [ "$(completion zepctl mon)" = monitor ] || fail "completion of 'zepctl mon'"
-completion zepctl plot '' | grep -qx export || fail "completion of 'zepctl plot '"
+# grep reads all of the list (with -q it may stop early, and the writer's broken pipe would
+# fail the pipeline under pipefail).
+completion zepctl plot '' | grep -x export >/dev/null || fail "completion of 'zepctl plot '"
 [ "$(completion zepctl monitor --device /dev/x w)" = watch ] ||
     fail "completion of 'zepctl monitor --device /dev/x w'"
 
@@ -104,7 +106,7 @@ completion zepctl plot '' | grep -qx export || fail "completion of 'zepctl plot 
 for program in zeplink zepctl zep60-sim zeplink-exponent-calculator; do
     answer=$("$usr/bin/$program" --version)
     [ "$answer" = "$program $version" ] || fail "$program --version said '$answer'"
-    "$usr/bin/$program" --help | grep -qi '^usage:' || fail "$program --help"
+    "$usr/bin/$program" --help | grep -i '^usage:' >/dev/null || fail "$program --help"
 done
 
 # ZEPLink offscreen on the simulator with a scratch home: the configuration goes to the XDG
