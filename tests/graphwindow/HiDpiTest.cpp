@@ -9,7 +9,7 @@
 #include "appearance/SchemeFile.h"
 #include "graph/GraphDrawingArea.h"
 #include "graph/GraphPainter.h"
-#include "mainwindow/EnvSetup.h"
+#include "mainwindow/EnvSetupAppearancePage.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
