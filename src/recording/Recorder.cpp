@@ -203,5 +203,7 @@ void Recorder::flush() {
         done += n;
     }
     written += done;
+    if (onWritten && !pending.isEmpty())
+        onWritten(pending);
     pending.clear();
 }

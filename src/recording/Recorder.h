@@ -33,6 +33,8 @@ public:
     std::array<quint16, 7> thresholds{1, 1, 1, 1, 1, 1, 1}; // channels 0..6
     quint16 eventMask = 0;
     void setSensitivity(quint16 threshold) { thresholds.fill(threshold); }
+    // Told the records of each start, step and stop once they are in the capture.
+    std::function<void(const QByteArray& records)> onWritten;
 
     // What stands at a capture's place when open refuses it.
     enum class Occupant { Nothing, Link, OtherRecording, EarlierCapture };

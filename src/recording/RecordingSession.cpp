@@ -30,6 +30,13 @@ int channelOf(MonitorAnswer answer) {
 
 RecordingSession::RecordingSession(TZEP60& monitor, Recorder::FreeSpaceSource freeSpace)
     : monitor(monitor), rec(std::move(freeSpace)) {
+    rec.onWritten = [this](const QByteArray& bytes) {
+        QList<PlotRecord> records;
+        records.reserve(bytes.size() / PlotRecord::Size);
+        for (qsizetype at = 0; at + PlotRecord::Size <= bytes.size(); at += PlotRecord::Size)
+            records.append(PlotRecord::fromBytes(bytes.constData() + at));
+        emit recorded(records);
+    };
     silence.setSingleShot(true);
     silence.setInterval(SilenceMs);
     // Told while recording; a session still waiting for its first values has its own limit

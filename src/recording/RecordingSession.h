@@ -9,6 +9,7 @@
 #include "recording/RecordingChoice.h"
 #include "recording/RecordingOutcome.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -65,6 +66,9 @@ signals:
     void started();
     // One update step is written: the time and the counts changed.
     void stepped();
+    // The records of the start, a step or the stop, once they are in the capture (in the
+    // order written; a LiveConversion turns them into the plot's records as they come).
+    void recorded(const QList<PlotRecord>& records);
     // A write error ended the recording; the capture holds every whole step before it.
     void failed(const QString& cause);
     // No status message for SilenceMs (true), or the first one after such a silence (false).

@@ -1,4 +1,5 @@
 #include "recording/RecordingConversion.h"
+#include "recording/LiveConversion.h"
 
 #include "FileSizeLimit.h"
 #include "PlotFixtures.h"
@@ -19,6 +20,21 @@ Records convert(const QByteArray& raw) {
     out.open(QIODevice::WriteOnly);
     EXPECT_EQ(convertRecording(in, out), StreamResult::Ok);
     return fromBytes(out.data());
+}
+
+// The same records put into the conversion one by one, as the recorder writes them.
+Records live(const Records& raw) {
+    Records out;
+    LiveConversion conversion([&](const PlotRecord& r) { out.push_back(r); });
+    for (const PlotRecord& r : raw)
+        conversion.put(r);
+    conversion.finish();
+    return out;
+}
+
+bool timesNeverGoBack(const Records& raw) {
+    return std::is_sorted(raw.begin(), raw.end(),
+                          [](const PlotRecord& a, const PlotRecord& b) { return a.Time < b.Time; });
 }
 
 // The conversion second by second, as the recording dialog states it.
@@ -112,6 +128,9 @@ TEST(RecordingConversion, TableOfHandMadeCaptures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(convert(toBytes(c.raw)), c.expected);
+        if (timesNeverGoBack(c.raw)) { // as every capture the recorder writes
+            EXPECT_EQ(live(c.raw), c.expected);
+        }
         if (c.raw.empty() || c.raw.back().Time < 1000) { // the walk is second by second
             EXPECT_EQ(referenceConversion(c.raw), c.expected);
         }
@@ -138,6 +157,24 @@ TEST(RecordingConversion, SkippingEmptySecondsMatchesTheSecondBySecondWalk) {
         }
         SCOPED_TRACE(round);
         ASSERT_EQ(convert(toBytes(raw)), referenceConversion(raw));
+    }
+}
+
+TEST(RecordingConversion, ConvertingWhileRecordingGivesWhatTheFileConversionWrites) {
+    QRandomGenerator rng(977);
+    for (int round = 0; round < 400; ++round) {
+        Records raw;
+        qint32 t = rng.bounded(4) == 0 ? qint32(rng.bounded(5)) : 0;
+        const int n = rng.bounded(60);
+        for (int i = 0; i < n; ++i) {
+            const int step = rng.bounded(12);
+            t += step < 5 ? 0 : step < 10 ? 1 : int(rng.bounded(200));
+            const int channel = rng.bounded(12) == 0 ? 8 + rng.bounded(4) : rng.bounded(8);
+            const int value = rng.bounded(3) == 0 ? int(rng.bounded(65536)) : 1000 + rng.bounded(6);
+            raw.push_back(rec(t, channel, value, rng.bounded(4) == 0 ? 5 : 0));
+        }
+        SCOPED_TRACE(round);
+        ASSERT_EQ(live(raw), convert(toBytes(raw)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "PlotFixtures.h"
 #include "RecordingCases.h"
 #include "TestSupport.h"
+#include "recording/LiveConversion.h"
 #include "recording/RecordingRecovery.h"
 
 #include <QFile>
@@ -80,6 +81,13 @@ TEST_F(RecordingSessionTest, EveryWayOfEndingLeavesWhatItMust) {
         QList<bool> silence;
         QObject::connect(&s, &RecordingSession::silenceChanged,
                          [&](bool silent) { silence << silent; });
+        // What a graph drawn while recording would hold.
+        Records shown;
+        LiveConversion live([&](const PlotRecord& r) { shown.push_back(r); });
+        QObject::connect(&s, &RecordingSession::recorded, [&](const QList<PlotRecord>& records) {
+            for (const PlotRecord& r : records)
+                live.put(r);
+        });
         second(1250);
         s.begin(capture(), RecordingSession::Start::AtOnce);
         ASSERT_TRUE(s.recording());
@@ -119,6 +127,8 @@ TEST_F(RecordingSessionTest, EveryWayOfEndingLeavesWhatItMust) {
         }
         EXPECT_FALSE(QFile::exists(capture()));
         const Records records = readPlot(plot());
+        live.finish();
+        EXPECT_EQ(shown, records) << "what was shown while recording is what the plot holds";
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.front(), rec(0, 0, 1250));
         if (c.stopRecords)
