@@ -1,7 +1,7 @@
 #include "mainwindow/ActiveGraph.h"
 
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "plot/GraphDocument.h"
 
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 #include "mainwindow/EnvSetupAppearancePage.h"
 
 #include "appearance/SchemePreviewLayout.h"
-#include "config/SavePreset.h"
+#include "config/gui/SavePreset.h"
 #include "graph/SchemePreviewPainter.h"
 #include "mainwindow/EnvironmentSettings.h"
 #include "platform/DataFileError.h"

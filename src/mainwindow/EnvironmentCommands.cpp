@@ -1,7 +1,7 @@
 #include "mainwindow/EnvironmentCommands.h"
 
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "link/ZEP60.h"
 #include "mainwindow/EnvSetup.h"
 #include "platform/MessageBox.h"

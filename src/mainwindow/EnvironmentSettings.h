@@ -4,7 +4,7 @@
 // it.
 
 #include "appearance/AppearanceScheme.h"
-#include "config/ProgramSettings.h"
+#include "mainwindow/ProgramSettings.h"
 #include "platform/PortMap.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "mainwindow/FileCommands.h"
 
 #include "graph/GraphNames.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "mainwindow/ActiveGraph.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"

@@ -4,7 +4,7 @@
 // TMain is visible to them, and a test or a screenshot tool can fill one without a main
 // window.
 
-#include "config/ProgramSettings.h"
+#include "mainwindow/ProgramSettings.h"
 #include "platform/ProgramLocations.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // the setup dialog, and an answer ends the wait before a setup or history dialog opens. Also
 // the quiet reconnection after the serial device hung up.
 
-#include "graph/GraphSlots.h"
+#include "graph/gui/GraphSlots.h"
 #include "link/CommonRoutines.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"

@@ -4,7 +4,7 @@
 // it keep their initial values for the run; at exit such a key keeps its stored line unless
 // the run changed its value, so one bad line costs no other line.
 
-#include "config/ProgramSettings.h"
+#include "mainwindow/ProgramSettings.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "mainwindow/OpenedGraphs.h"
 
-#include "graph/GraphPlacement.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphPlacement.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "link/CommonRoutines.h"
 #include "platform/SettingsList.h"
 

@@ -4,7 +4,7 @@
 // the same order at exit; a new kind of window adds its two steps to the lists below.
 
 #include "graph/GraphNames.h"
-#include "graph/GraphSlots.h"
+#include "graph/gui/GraphSlots.h"
 #include "link/CommonRoutines.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"

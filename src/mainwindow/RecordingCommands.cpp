@@ -1,14 +1,14 @@
 #include "mainwindow/RecordingCommands.h"
 
 #include "graph/GraphNames.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"
-#include "recording/NewRecording.h"
-#include "recording/NewRecordingSetup.h"
 #include "recording/RecordingRecovery.h"
 #include "recording/RecordingSession.h"
+#include "recording/gui/NewRecording.h"
+#include "recording/gui/NewRecordingSetup.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "mainwindow/ZEPLinkMain.h"
 
-#include "config/ZEPHistory.h"
-#include "config/ZEPSetup.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "config/gui/ZEPHistory.h"
+#include "config/gui/ZEPSetup.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "mainwindow/About.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/EditCommands.h"

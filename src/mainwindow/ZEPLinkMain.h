@@ -4,12 +4,12 @@
 // (FormCreate, FormShow), runs the 25 ms update cycle (Tick), carries the menus and shuts the
 // program down (FormClose, FormDestroy).
 
-#include "config/ProgramSettings.h"
 #include "graph/GraphHost.h"
 #include "link/ZEP60.h"
 #include "mainwindow/MainContext.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/MonitorRequestRetry.h"
+#include "mainwindow/ProgramSettings.h"
 #include "platform/ProgramLocations.h"
 #include "platform/SettingsList.h"
 #include "readings/ReadingHost.h"

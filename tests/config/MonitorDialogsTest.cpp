@@ -3,13 +3,13 @@
 // round trips against the simulator are in tests/integration).
 
 #include "TestSupport.h"
-#include "config/BatchProgrammer.h"
 #include "config/PresetFile.h"
 #include "config/SettingsFields.h"
-#include "config/SettingsPages.h"
-#include "config/SuperLockDialogs.h"
 #include "config/SuperLockPassword.h"
-#include "config/ZEPSetup.h"
+#include "config/gui/BatchProgrammer.h"
+#include "config/gui/SettingsPages.h"
+#include "config/gui/SuperLockDialogs.h"
+#include "config/gui/ZEPSetup.h"
 #include "link/ZEP60.h"
 
 #include <QApplication>

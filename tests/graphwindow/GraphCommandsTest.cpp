@@ -5,8 +5,8 @@
 
 #include "../mainwindow/MainFixture.h"
 #include "../plot/PlotFixtures.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "mainwindow/EditCommands.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"

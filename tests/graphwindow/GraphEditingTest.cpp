@@ -1,10 +1,10 @@
 // Editing in a graph window: the edit commands through the undo list, the Paste checks and
 // modes, a failed edit that changes nothing, and the Edit menu following the active window.
 
-#include "graph/GraphEditing.h"
+#include "graph/gui/GraphEditing.h"
 #include "FileSizeLimit.h"
 #include "GraphFixture.h"
-#include "graph/PasteProperties.h"
+#include "graph/gui/PasteProperties.h"
 #include "mainwindow/EditCommands.h"
 #include "plot/UndoList.h"
 

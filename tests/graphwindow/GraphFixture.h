@@ -5,8 +5,8 @@
 #include "../plot/PlotFixtures.h"
 #include "TestSupport.h"
 #include "graph/GraphHost.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 
 #include <QDir>
 #include <QMdiArea>

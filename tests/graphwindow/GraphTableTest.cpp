@@ -1,7 +1,7 @@
 #include "../mainwindow/MainFixture.h"
 #include "GraphFixture.h"
-#include "graph/GraphDrawingArea.h"
 #include "graph/GraphNames.h"
+#include "graph/gui/GraphDrawingArea.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "platform/InstanceChannel.h"

@@ -1,6 +1,6 @@
 #include "GraphFixture.h"
-#include "graph/GraphDrawingArea.h"
 #include "graph/GraphRegion.h"
+#include "graph/gui/GraphDrawingArea.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 #include "GraphFixture.h"
 #include "RecordingCases.h"
 #include "mainwindow/RecordingCommands.h"
-#include "recording/NewRecording.h"
-#include "recording/NewRecordingSetup.h"
+#include "recording/gui/NewRecording.h"
+#include "recording/gui/NewRecordingSetup.h"
 
 #include <QAction>
 #include <QCheckBox>

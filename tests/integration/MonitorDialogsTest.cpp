@@ -4,13 +4,13 @@
 
 #include "SimHarness.h"
 #include "TestSupport.h"
-#include "config/BatchProgrammer.h"
 #include "config/PresetFile.h"
-#include "config/SettingsPages.h"
-#include "config/SuperLockDialogs.h"
 #include "config/SuperLockPassword.h"
-#include "config/TestWindow.h"
-#include "config/ZEPSetup.h"
+#include "config/gui/BatchProgrammer.h"
+#include "config/gui/SettingsPages.h"
+#include "config/gui/SuperLockDialogs.h"
+#include "config/gui/TestWindow.h"
+#include "config/gui/ZEPSetup.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

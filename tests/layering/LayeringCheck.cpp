@@ -4,7 +4,12 @@
 // runs upward, and every file in a src/ folder the table does not know, is reported as
 // "path:line: ..." and makes the check fail.
 //
-// Usage: zeplink_layering_check SOURCE_DIR
+// It also checks where widgets are: a src/ file that is neither in a gui/ subfolder nor in a
+// folder the table marks "windows" may not include a widget header — one of Qt's widget
+// headers (a name found in WIDGETS_INCLUDE_DIR, or QtWidgets/...) or one of our own headers
+// in a gui/ subfolder or a windows folder.
+//
+// Usage: zeplink_layering_check SOURCE_DIR [WIDGETS_INCLUDE_DIR]
 
 #include <algorithm>
 #include <climits>
@@ -24,8 +29,13 @@ namespace {
 
 constexpr int topRank = INT_MAX; // tools/, tests/, bench/
 
-std::map<std::string, int> readRanks(const fs::path& table, bool& ok) {
-    std::map<std::string, int> ranks;
+struct Folder {
+    int rank = 0;
+    bool windows = false; // holds only windows
+};
+
+std::map<std::string, Folder> readRanks(const fs::path& table, bool& ok) {
+    std::map<std::string, Folder> ranks;
     std::ifstream in(table);
     if (!in) {
         std::cerr << table.string() << ": cannot be read\n";
@@ -47,7 +57,13 @@ std::map<std::string, int> readRanks(const fs::path& table, bool& ok) {
             ok = false;
             continue;
         }
-        ranks[folder] = rank;
+        std::string kind;
+        const bool windows = bool(fields >> kind) && kind == "windows";
+        if (!kind.empty() && !windows) {
+            std::cerr << table.string() << ':' << lineNumber << ": unknown kind " << kind << '\n';
+            ok = false;
+        }
+        ranks[folder] = {rank, windows};
     }
     return ranks;
 }
@@ -74,16 +90,36 @@ std::string includedFolder(const fs::path& root, const fs::path& file, const std
     return target.begin()->string();
 }
 
+bool hasGuiPart(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(), [](const fs::path& p) { return p == "gui"; });
+}
+
+// Whether an include names a widget header: one of Qt's, or one of ours that is widget code.
+bool isWidgetHeader(const std::string& name, bool quoted, const std::string& folder,
+                    const std::map<std::string, Folder>& ranks, const fs::path& widgetsDir) {
+    if (!quoted) {
+        if (name.rfind("QtWidgets/", 0) == 0)
+            return true;
+        return !widgetsDir.empty() && name.find('/') == std::string::npos &&
+               fs::is_regular_file(widgetsDir / name);
+    }
+    const auto found = ranks.find(folder);
+    if (found == ranks.end())
+        return false;
+    return found->second.windows || hasGuiPart(fs::path(name));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " SOURCE_DIR\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: " << argv[0] << " SOURCE_DIR [WIDGETS_INCLUDE_DIR]\n";
         return 2;
     }
     const fs::path root = fs::path(argv[1]).lexically_normal();
+    const fs::path widgetsDir = argc == 3 ? fs::path(argv[2]) : fs::path();
     bool ok = true;
-    const std::map<std::string, int> ranks = readRanks(root / "src" / "layers.txt", ok);
+    const std::map<std::string, Folder> ranks = readRanks(root / "src" / "layers.txt", ok);
     if (!ok)
         return 1;
 
@@ -103,6 +139,7 @@ int main(int argc, char** argv) {
             const fs::path relative = file.lexically_relative(root);
             std::string ownFolder;
             int ownRank = topRank;
+            bool mayUseWidgets = true; // tools/, tests/, bench/, gui/ and windows folders
             if (std::string(top) == "src") {
                 auto part = relative.begin();
                 ++part;
@@ -114,7 +151,8 @@ int main(int argc, char** argv) {
                     ++violations;
                     continue;
                 }
-                ownRank = found->second;
+                ownRank = found->second.rank;
+                mayUseWidgets = found->second.windows || hasGuiPart(relative);
             }
 
             std::ifstream in(file);
@@ -127,14 +165,21 @@ int main(int argc, char** argv) {
                     continue;
                 if (!std::regex_search(line, match, includeLine))
                     continue;
-                const std::string folder =
-                    includedFolder(root, file, match[2].str(), match[1].str() == "\"");
+                const bool quoted = match[1].str() == "\"";
+                const std::string folder = includedFolder(root, file, match[2].str(), quoted);
+                if (!mayUseWidgets &&
+                    isWidgetHeader(match[2].str(), quoted, folder, ranks, widgetsDir)) {
+                    std::cout << relative.string() << ':' << lineNumber << ": includes "
+                              << match[2].str() << ", a widget header, outside a gui/ folder\n";
+                    ++violations;
+                }
                 const auto found = ranks.find(folder);
-                if (found == ranks.end() || folder == ownFolder || found->second < ownRank)
+                if (found == ranks.end() || folder == ownFolder || found->second.rank < ownRank)
                     continue;
                 std::cout << relative.string() << ':' << lineNumber << ": includes "
                           << match[2].str() << ", but " << ownFolder << " (rank " << ownRank
-                          << ") may not include " << folder << " (rank " << found->second << ")\n";
+                          << ") may not include " << folder << " (rank " << found->second.rank
+                          << ")\n";
                 ++violations;
             }
             ++filesChecked;

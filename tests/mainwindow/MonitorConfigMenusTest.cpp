@@ -4,11 +4,11 @@
 // messages. The monitor is the simulator, or the scripted port where timing is the point.
 
 #include "MainFixture.h"
-#include "config/SettingsPages.h"
-#include "config/SuperLockDialogs.h"
-#include "config/TestWindow.h"
-#include "config/ZEPHistory.h"
-#include "config/ZEPSetup.h"
+#include "config/gui/SettingsPages.h"
+#include "config/gui/SuperLockDialogs.h"
+#include "config/gui/TestWindow.h"
+#include "config/gui/ZEPHistory.h"
+#include "config/gui/ZEPSetup.h"
 #include "link/SettingsCodec.h"
 #include "mainwindow/MonitorConfigCommands.h"
 

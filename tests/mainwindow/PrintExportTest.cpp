@@ -1,11 +1,11 @@
 // The File menu's Print and Export To / Text File on a started main window with a graph open.
 #include "../plot/PlotFixtures.h"
 #include "MainFixture.h"
-#include "graph/GraphSlots.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphSlots.h"
+#include "graph/gui/TGraph.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/PrintExportCommands.h"
-#include "output/ExportProperties.h"
+#include "output/gui/ExportProperties.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "plot/PlotStream.h"
-#include "recording/NewRecording.h"
-#include "recording/NewRecordingSetup.h"
+#include "recording/gui/NewRecording.h"
+#include "recording/gui/NewRecordingSetup.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The uninstaller recognises the program's working files by name alone, in folders that may
 // hold other people's files: the names the program gives them must match, look-alikes not.
 #include "platform/WorkingFileNames.h"
-#include "graph/GraphEditing.h"
 #include "graph/GraphNames.h"
+#include "graph/gui/GraphEditing.h"
 #include "plot/UndoList.h"
 
 #include <QFileInfo>

@@ -6,10 +6,10 @@
 // usage: zeplink-dialog-shot --device PATH OUTPUT_FOLDER
 
 #include "EnvironmentShot.h"
-#include "config/BatchProgrammer.h"
 #include "config/PresetFile.h"
-#include "config/SettingsPages.h"
-#include "config/ZEPSetup.h"
+#include "config/gui/BatchProgrammer.h"
+#include "config/gui/SettingsPages.h"
+#include "config/gui/ZEPSetup.h"
 #include "link/ZEP60.h"
 #include "platform/WaitProcessingMessages.h"
 

@@ -1,17 +1,17 @@
 // The graph window's parts, its document and working file, the selection, the channel check
 // boxes, closing and painting. Mouse, wheel, keys and tools are in TGraphInput.cpp.
 
-#include "graph/TGraph.h"
+#include "graph/gui/TGraph.h"
 
 #include "appearance/DeliveredSchemes.h"
 #include "appearance/SchemeFile.h"
-#include "graph/GraphDrawingArea.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphNames.h"
 #include "graph/GraphPainter.h"
-#include "graph/GraphSlots.h"
 #include "graph/GraphToolIcons.h"
 #include "graph/GraphViewMath.h"
+#include "graph/gui/GraphDrawingArea.h"
+#include "graph/gui/GraphSlots.h"
 #include "link/CommonRoutines.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DisplaySurfaces.h"

@@ -1,4 +1,4 @@
-#include "config/TestWindow.h"
+#include "config/gui/TestWindow.h"
 
 #include "link/ZEP60.h"
 #include "platform/gui/HelpWindow.h"

@@ -1,6 +1,6 @@
-#include "recording/NewRecordingSetup.h"
+#include "recording/gui/NewRecordingSetup.h"
 
-#include "recording/NewRecording.h"
+#include "recording/gui/NewRecording.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

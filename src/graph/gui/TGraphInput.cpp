@@ -2,10 +2,10 @@
 // dragged, zooming and panning, and the pointer's position and value panels.
 
 #include "graph/GraphCursors.h"
-#include "graph/GraphDrawingArea.h"
 #include "graph/GraphRegion.h"
 #include "graph/GraphViewMath.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphDrawingArea.h"
+#include "graph/gui/TGraph.h"
 #include "link/CommonRoutines.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "config/SavePreset.h"
+#include "config/gui/SavePreset.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "output/ExportProperties.h"
+#include "output/gui/ExportProperties.h"
 
 #include "link/CommonRoutines.h"
 #include "platform/gui/HelpWindow.h"

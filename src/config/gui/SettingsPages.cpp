@@ -1,4 +1,4 @@
-#include "config/SettingsPages.h"
+#include "config/gui/SettingsPages.h"
 
 #include "config/SettingsFields.h"
 #include "link/CommonRoutines.h"

@@ -1,4 +1,4 @@
-#include "graph/GraphDrawingArea.h"
+#include "graph/gui/GraphDrawingArea.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "graph/GraphSlots.h"
+#include "graph/gui/GraphSlots.h"
 
 #include "graph/GraphHost.h"
 #include "graph/GraphNames.h"
-#include "graph/GraphPlacement.h"
 #include "graph/GraphPlotData.h"
-#include "graph/TGraph.h"
+#include "graph/gui/GraphPlacement.h"
+#include "graph/gui/TGraph.h"
 #include "platform/MessageBox.h"
 #include "plot/PlotFileCopy.h"
 #include "plot/PlotStreamCheck.h"

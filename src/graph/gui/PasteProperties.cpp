@@ -1,4 +1,4 @@
-#include "graph/PasteProperties.h"
+#include "graph/gui/PasteProperties.h"
 
 #include "link/CommonRoutines.h"
 

@@ -1,11 +1,11 @@
-#include "config/BatchProgrammer.h"
+#include "config/gui/BatchProgrammer.h"
 
 #include "config/PresetFile.h"
 #include "config/PresetRules.h"
-#include "config/SavePreset.h"
-#include "config/SettingsPages.h"
-#include "config/SuperLockDialogs.h"
 #include "config/SuperLockPassword.h"
+#include "config/gui/SavePreset.h"
+#include "config/gui/SettingsPages.h"
+#include "config/gui/SuperLockDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"
 

@@ -1,4 +1,4 @@
-#include "recording/NewRecording.h"
+#include "recording/gui/NewRecording.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "config/ZEPHistory.h"
+#include "config/gui/ZEPHistory.h"
 
 #include "config/HistoryFields.h"
 #include "link/ZEP60.h"

@@ -1,7 +1,7 @@
-#include "config/ZEPSetup.h"
+#include "config/gui/ZEPSetup.h"
 
 #include "config/SettingsFields.h"
-#include "config/SettingsPages.h"
+#include "config/gui/SettingsPages.h"
 #include "link/ZEP60.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"

@@ -1,4 +1,4 @@
-#include "graph/GraphPlacement.h"
+#include "graph/gui/GraphPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "config/SuperLockDialogs.h"
+#include "config/gui/SuperLockDialogs.h"
 
 #include "config/SuperLockPassword.h"
 #include "config/SuperLockSwitch.h"

@@ -1,9 +1,9 @@
-#include "graph/GraphEditing.h"
+#include "graph/gui/GraphEditing.h"
 
 #include "graph/GraphHost.h"
 #include "graph/GraphViewMath.h"
-#include "graph/PasteProperties.h"
-#include "graph/TGraph.h"
+#include "graph/gui/PasteProperties.h"
+#include "graph/gui/TGraph.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
