@@ -23,6 +23,14 @@ void GraphLinePyramid::Start(qsizetype maxPoints) {
     blocks.Reserve(maxPoints >> BaseShift);
 }
 
+void GraphLinePyramid::Resume(qsizetype kept) {
+    const qsizetype base = points >> BaseShift; // the lowest level's blocks, stored first
+    // The upper levels' room serves the lowest level's new blocks.
+    blocks.Truncate(std::min(base, kept >> BaseShift));
+    levelStart.clear();
+    points = 0; // not usable until Finish
+}
+
 void GraphLinePyramid::Extend(const TGraphLine& line) {
     const TGraphPoint* p = line.Points().data();
     const qsizetype done = blocks.Size();

@@ -28,6 +28,10 @@ public:
     void Start(qsizetype maxPoints);
     void Extend(const TGraphLine& line);
     void Finish(const TGraphLine& line);
+    // Building on after the list kept only its first `kept` points (a reload after an edit
+    // that left them): the lowest level keeps the blocks those points fill, Extend and Finish
+    // go on from there.
+    void Resume(qsizetype kept);
     void Clear();
     // Lowest and highest Y among the points [from, to) of the list it was built from;
     // from < to.

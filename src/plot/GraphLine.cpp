@@ -5,10 +5,21 @@
 GraphLineFiller::GraphLineFiller(GraphLineSet& lines, qint64 room,
                                  std::optional<ChannelMask> present)
     : lines(lines), room(room), scanning(!present) {
+    lastOf.fill(-1);
     if (present)
         for (int c = 0; c < PlotChannelCount; ++c)
             if (*present & channelBit(c))
                 prepare(c);
+}
+
+GraphLineFiller::GraphLineFiller(GraphLineSet& lines, qint64 room, ChannelMask present,
+                                 Resume resume)
+    : lines(lines), room(room), scanning(false), keep(true), last(resume.LastTime) {
+    // Records before the resume point are at or before its last time.
+    lastOf.fill(resume.LastTime);
+    for (int c = 0; c < PlotChannelCount; ++c)
+        if (present & channelBit(c))
+            prepare(c);
 }
 
 void GraphLineFiller::prepare(int channel) {
@@ -16,12 +27,15 @@ void GraphLineFiller::prepare(int channel) {
     if (!plotChannelDrawn(channel))
         return;
     auto& line = lines.Lines[size_t(channel)];
-    if (line)
-        line->Clear();
-    else
+    if (!line)
         line = std::make_unique<TGraphLine>();
-    // Without the room up front the list grows as it fills, which costs little more.
-    line->Reserve(qsizetype(room));
+    else if (!keep)
+        line->Clear();
+    // Without the room up front the list grows as it fills, which costs little more. A list
+    // that goes on from its kept points grows only when it needs to: enlarging a block the
+    // size of a list copies it here, and the rest of a plot after an edit mostly fits.
+    if (!keep)
+        line->Reserve(qsizetype(room));
     target[size_t(channel)] = line.get();
 }
 
@@ -35,6 +49,8 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         }
         if (r.Channel >= PlotChannelCount)
             continue;
+        ordered = ordered && lastOf[r.Channel] != 0;
+        lastOf[r.Channel] = 0;
         if (!(present & channelBit(r.Channel)))
             prepare(r.Channel);
         if (TGraphLine* line = target[r.Channel])
@@ -49,15 +65,19 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         if (target[size_t(c)])
             at[size_t(c)] = target[size_t(c)]->BeginAppend(n - i);
     qint32 time = last;
+    bool inOrder = true;
     for (; i < n; ++i) {
         const PlotRecord r = PlotRecord::fromBytes(bytes + i * PlotRecord::Size);
         if (r.Channel >= PlotChannelCount)
             continue;
+        inOrder &= r.Time >= time && r.Time != lastOf[r.Channel];
+        lastOf[r.Channel] = r.Time;
         time = r.Time;
         if (TGraphPoint*& p = at[r.Channel])
             *p++ = {r.Time, graphPointValue(r.Channel, r.Value)};
     }
     last = time;
+    ordered = ordered && inOrder;
     for (int c = 0; c < PlotChannelCount; ++c)
         if (target[size_t(c)])
             target[size_t(c)]->EndAppend(at[size_t(c)]);

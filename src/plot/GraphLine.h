@@ -35,6 +35,8 @@ public:
     TGraphPoint* BeginAppend(qsizetype most) { return points.BeginAppend(most); }
     void EndAppend(const TGraphPoint* end) { points.EndAppend(end); }
     void Clear() { points.Clear(); }
+    // Keeps the first n points.
+    void Truncate(qsizetype n) { points.Truncate(n); }
     // Room for n points in all; false when the memory cannot be had.
     bool Reserve(qsizetype n) { return points.Reserve(n); }
     // Gives back the room beyond the points held.
@@ -63,6 +65,14 @@ struct GraphLineSet {
 class GraphLineFiller {
 public:
     GraphLineFiller(GraphLineSet& lines, qint64 room, std::optional<ChannelMask> present = {});
+    // Goes on filling lists that hold the points of a plot's records up to some place
+    // (a reload after an edit that kept them): the present channels' lists keep their points
+    // and their room, and grow only when they need more; lastTime is the time of the last
+    // record before that place.
+    struct Resume {
+        qint32 LastTime = 0;
+    };
+    GraphLineFiller(GraphLineSet& lines, qint64 room, ChannelMask present, Resume resume);
     // Appends a point per record of n whole records.
     void Feed(const char* bytes, qsizetype n);
     // Ends the pass: gives back the room the lists did not use.
@@ -72,6 +82,10 @@ public:
     bool Fills(int channel) const { return target[size_t(channel)] != nullptr; }
     // The time of the last record; 0 before any.
     qint32 PlotLength() const { return last; }
+    // Whether the records fed so far were in order: times never going back and no channel
+    // with two records at one time. Only then does a reload after an edit build just what
+    // the edit changed.
+    bool Ordered() const { return ordered; }
 
 private:
     void prepare(int channel);
@@ -81,7 +95,10 @@ private:
     qint64 room;
     ChannelMask present = 0;
     bool scanning; // still among the leading records at time 0 that name the channels
+    bool keep = false;
+    bool ordered = true;
     qint32 last = 0;
+    std::array<qint64, PlotChannelCount> lastOf; // time of each channel's last record
 };
 
 // Fills the lists from a working file, or an open device, with the given present channels.
