@@ -205,22 +205,21 @@ int edit(const QString& plot, const QString& work) {
     return 0;
 }
 
-// Fresh memory taken and written the way a loader fills its point lists.
+// Fresh memory taken and written the way a loader fills its point lists (4 bytes a point).
 int fill(qint64 megabytes) {
     QElapsedTimer t;
     t.start();
-    const qint64 points = megabytes * 1000000 / qint64(sizeof(TGraphPoint));
-    TGraphLine line;
+    const qint64 points = megabytes * 1000000 / 4;
+    GraphPointList line;
+    line.SetValueBase(0);
     if (!line.Reserve(points)) {
         std::fprintf(stderr, "cannot have %lld MB\n", qlonglong(megabytes));
         return 1;
     }
-    TGraphPoint* p = line.BeginAppend(points);
     for (qint64 i = 0; i < points; ++i)
-        *p++ = {qint32(i), qint32(i >> 3)};
-    line.EndAppend(p);
+        line.Put(qint32(i), qint32((i >> 3) & 0xFFFF));
     std::printf("fill %.3f s, %lld MB (last %d)\n", double(t.nsecsElapsed()) / 1e9,
-                qlonglong(megabytes), line[line.Count() - 1].Y);
+                qlonglong(megabytes), line.Y(line.Count() - 1));
     return 0;
 }
 

@@ -11,7 +11,7 @@
 
 void GraphPlotData::BuildPyramids() {
     for (int c = 0; c < PlotChannelCount; ++c) {
-        if (const TGraphLine* l = line(c))
+        if (const GraphPointList* l = line(c))
             Pyramids[size_t(c)].Build(*l);
         else
             Pyramids[size_t(c)].Clear();
@@ -19,16 +19,16 @@ void GraphPlotData::BuildPyramids() {
 }
 
 bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) const {
-    const TGraphLine* l = line(channel);
+    const GraphPointList* l = line(channel);
     if (!l || l->Count() == 0)
         return false;
     const GraphLinePyramid& p = Pyramids[size_t(channel)];
-    GraphLinePyramid::Extremes e{(*l)[0].Y, (*l)[0].Y};
+    GraphLinePyramid::Extremes e{l->Y(0), l->Y(0)};
     if (p.PointCount() == l->Count()) {
         e = p.Range(*l, 0, l->Count());
     } else { // lists loaded without their pyramid
-        for (const TGraphPoint& q : l->Points())
-            e = {std::min(e.Low, q.Y), std::max(e.High, q.Y)};
+        for (qsizetype i = 0; i < l->Count(); ++i)
+            e = {std::min(e.Low, l->Y(i)), std::max(e.High, l->Y(i))};
     }
     lowest = e.Low;
     highest = e.High;
@@ -38,8 +38,8 @@ bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) con
 qint64 GraphPlotData::MemoryBytes() const {
     qint64 bytes = 0;
     for (int c = 0; c < PlotChannelCount; ++c) {
-        if (const TGraphLine* l = line(c))
-            bytes += qint64(l->Capacity()) * qint64(sizeof(TGraphPoint));
+        if (const GraphPointList* l = line(c))
+            bytes += l->MemoryBytes();
         bytes += Pyramids[size_t(c)].MemoryBytes();
     }
     return bytes;
@@ -128,7 +128,7 @@ std::optional<LoadStart> resumePoint(int fd, qint64 size, GraphPlotData& data,
     for (int c = 0; c < PlotChannelCount; ++c) {
         if (!(data.Present & channelBit(c)) || !plotChannelDrawn(c))
             continue;
-        const TGraphLine* l = data.line(c);
+        const GraphPointList* l = data.line(c);
         if (!l || data.Pyramids[size_t(c)].PointCount() != l->Count())
             return std::nullopt;
     }
@@ -167,11 +167,16 @@ std::optional<LoadStart> resumePoint(int fd, qint64 size, GraphPlotData& data,
     for (int c = 0; c < PlotChannelCount; ++c) {
         if (!(data.Present & channelBit(c)) || !plotChannelDrawn(c))
             continue;
-        TGraphLine& l = *data.Lines.Lines[size_t(c)];
-        const std::span<const TGraphPoint> p = l.Points();
-        l.Truncate(std::lower_bound(p.begin(), p.end(), unchangedBefore,
-                                    [](const TGraphPoint& q, qint64 t) { return q.X < t; }) -
-                   p.begin());
+        GraphPointList& l = *data.Lines.Lines[size_t(c)];
+        qsizetype lo = 0, hi = l.Count(); // the first point at or after unchangedBefore
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (l.X(mid) < unchangedBefore)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        l.Truncate(lo);
     }
     return start;
 }

@@ -20,7 +20,7 @@ struct GraphPlotData {
     bool Ordered = false;
 
     // The list and pyramid of a channel that has a list, else nullptr.
-    const TGraphLine* line(int channel) const { return Lines.line(channel); }
+    const GraphPointList* line(int channel) const { return Lines.line(channel); }
     const GraphLinePyramid* pyramid(int channel) const {
         return line(channel) ? &Pyramids[size_t(channel)] : nullptr;
     }

@@ -28,9 +28,11 @@ void GraphLineFiller::prepare(int channel) {
         return;
     auto& line = lines.Lines[size_t(channel)];
     if (!line)
-        line = std::make_unique<TGraphLine>();
+        line = std::make_unique<GraphPointList>();
     else if (!keep)
         line->Clear();
+    // Every value of the channel fits in 16 bits above the lowest of its range.
+    line->SetValueBase(plotChannelSigned(channel) ? GraphPointList::SignedValueBase : 0);
     // Without the room up front the list grows as it fills, which costs little more. A list
     // that goes on from its kept points grows only when it needs to: enlarging a block the
     // size of a list copies it here, and the rest of a plot after an edit mostly fits.
@@ -53,17 +55,16 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         lastOf[r.Channel] = 0;
         if (!(present & channelBit(r.Channel)))
             prepare(r.Channel);
-        if (TGraphLine* line = target[r.Channel])
+        if (GraphPointList* line = target[r.Channel])
             line->AddPoint({r.Time, graphPointValue(r.Channel, r.Value)});
     }
     if (i == n)
         return;
-    // The tight loop a long recording spends its loading time in: the points are written
-    // through a cursor per list.
-    std::array<TGraphPoint*, PlotChannelCount> at{};
-    for (int c = 0; c < PlotChannelCount; ++c)
-        if (target[size_t(c)])
-            at[size_t(c)] = target[size_t(c)]->BeginAppend(n - i);
+    // The tight loop a long recording spends its loading time in: room for every record of
+    // the batch is made first, so that each point goes straight into its list.
+    for (GraphPointList* line : target)
+        if (line)
+            line->ReserveMore(n - i);
     qint32 time = last;
     bool inOrder = true;
     for (; i < n; ++i) {
@@ -73,18 +74,15 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         inOrder &= r.Time >= time && r.Time != lastOf[r.Channel];
         lastOf[r.Channel] = r.Time;
         time = r.Time;
-        if (TGraphPoint*& p = at[r.Channel])
-            *p++ = {r.Time, graphPointValue(r.Channel, r.Value)};
+        if (GraphPointList* line = target[r.Channel])
+            line->Put(r.Time, graphPointValue(r.Channel, r.Value));
     }
     last = time;
     ordered = ordered && inOrder;
-    for (int c = 0; c < PlotChannelCount; ++c)
-        if (target[size_t(c)])
-            target[size_t(c)]->EndAppend(at[size_t(c)]);
 }
 
 void GraphLineFiller::Finish() {
-    for (TGraphLine* line : target)
+    for (GraphPointList* line : target)
         if (line)
             line->ShrinkToFit();
 }

@@ -1,9 +1,12 @@
 #pragma once
-// A graph window's in-memory data: one point list per drawn channel, loaded from its working
-// file. A list holds every point of its channel: there is no point limit, so a long recording
-// is drawn whole rather than cut off at some count.
+// A graph window's in-memory data: one point list per drawn channel (GraphPointList, 4 bytes
+// a point), loaded from its working file. A list holds every point of its channel: there is no
+// point limit, so a long recording is drawn whole rather than cut off at some count.
+// TGraphLine is the plain form of a list of points (8 bytes each, any values): a line's screen
+// points.
 
 #include "platform/LargeArray.h"
+#include "plot/GraphPointList.h"
 #include "plot/PlotStream.h"
 
 #include <QString>
@@ -11,12 +14,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-
-struct TGraphPoint {
-    qint32 X = 0;
-    qint32 Y = 0;
-    friend bool operator==(const TGraphPoint&, const TGraphPoint&) = default;
-};
 
 // Long lists take no more memory than their points: see LargeArray.
 class TGraphLine {
@@ -50,8 +47,8 @@ private:
 // The six drawn channels' lists of one graph window, indexed by channel code (3 and 7 never
 // get one). A list exists once its channel has been present at some load.
 struct GraphLineSet {
-    std::array<std::unique_ptr<TGraphLine>, PlotChannelCount> Lines;
-    TGraphLine* line(int channel) const {
+    std::array<std::unique_ptr<GraphPointList>, PlotChannelCount> Lines;
+    GraphPointList* line(int channel) const {
         return channel >= 0 && channel < PlotChannelCount ? Lines[size_t(channel)].get() : nullptr;
     }
 };
@@ -91,7 +88,7 @@ private:
     void prepare(int channel);
 
     GraphLineSet& lines;
-    std::array<TGraphLine*, PlotChannelCount> target{};
+    std::array<GraphPointList*, PlotChannelCount> target{};
     qint64 room;
     ChannelMask present = 0;
     bool scanning; // still among the leading records at time 0 that name the channels
