@@ -62,9 +62,12 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         return;
     // The tight loop a long recording spends its loading time in: room for every record of
     // the batch is made first, so that each point goes straight into its list.
-    for (GraphPointList* line : target)
-        if (line)
+    std::array<GraphPointList::Appender, PlotChannelCount> to;
+    for (int c = 0; c < PlotChannelCount; ++c)
+        if (GraphPointList* line = target[size_t(c)]) {
             line->ReserveMore(n - i);
+            to[size_t(c)] = GraphPointList::Appender(*line);
+        }
     qint32 time = last;
     bool inOrder = true;
     for (; i < n; ++i) {
@@ -74,9 +77,11 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
         inOrder &= r.Time >= time && r.Time != lastOf[r.Channel];
         lastOf[r.Channel] = r.Time;
         time = r.Time;
-        if (GraphPointList* line = target[r.Channel])
-            line->Put(r.Time, graphPointValue(r.Channel, r.Value));
+        if (target[r.Channel])
+            to[r.Channel].Put(r.Time, graphPointValue(r.Channel, r.Value));
     }
+    for (GraphPointList::Appender& a : to)
+        a.Finish();
     last = time;
     ordered = ordered && inOrder;
 }

@@ -78,6 +78,50 @@ public:
         count = n + 1;
     }
 
+    // A loader's way in for many points (after ReserveMore): keeps the list's cursor in
+    // registers and takes the common point (within a block, time and value fitting their 16
+    // bits) without calling out; Finish hands the count back to the list.
+    class Appender {
+    public:
+        Appender() = default;
+        explicit Appender(GraphPointList& l) : list(&l) { load(); }
+        void Put(qint32 time, qint32 value) {
+            const qint64 dt = qint64(time) - base;
+            const qint64 dv = qint64(value) - valueBase;
+            if ((n & (BlockSize - 1)) != 0 && narrow && quint64(dt) <= 0xFFFF &&
+                quint64(dv) <= 0xFFFF) {
+                offsets[n] = quint16(dt);
+                values[n] = quint16(dv);
+                ++n;
+                return;
+            }
+            list->count = n;
+            list->Put(time, value);
+            load();
+        }
+        void Finish() {
+            if (list)
+                list->count = n;
+        }
+
+    private:
+        void load() {
+            offsets = list->offsets.MutableData();
+            values = list->values.MutableData();
+            n = list->count;
+            base = list->lastBase;
+            valueBase = list->valueBase;
+            narrow = !list->lastWide && !list->wideValues;
+        }
+        GraphPointList* list = nullptr;
+        quint16* offsets = nullptr;
+        quint16* values = nullptr;
+        qsizetype n = 0;
+        qint32 base = 0;
+        qint32 valueBase = 0;
+        bool narrow = false;
+    };
+
     // The lowest value the list holds in 16 bits; set while the list is empty (else ignored).
     void SetValueBase(qint32 base) {
         if (count == 0)
