@@ -97,9 +97,11 @@ EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state
     }
     const EditResult result = pass(e.Path);
     if (!result.Done) {
-        // The working file goes back as it was (over anything the pass left in its place).
-        if (!moved || !renameFile(e.Path, workingFile))
-            QFile::remove(e.Path);
+        // The working file goes back as it was (over anything the pass left in its place). Should
+        // neither rename nor copy put it back, the snapshot stays: it is the plot's only copy.
+        if (moved && !renameFile(e.Path, workingFile) && !copyPlotFile(e.Path, workingFile))
+            return result;
+        QFile::remove(e.Path);
         return result;
     }
     if (moved) // the new working file stays as private as the one it replaces
