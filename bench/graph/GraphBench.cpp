@@ -4,13 +4,21 @@
 //   bench_graph generate FILE POINTS   six channels of POINTS changing points each
 //   bench_graph open PLOT WORK         open only: prints seconds and the data's bytes
 //   bench_graph frame PLOT WORK [PNG]  open, then paint frames: prints the median frame time
+//   bench_graph edit PLOT WORK         open, then cut the middle tenth through the graph's
+//                                      document (undo snapshot, pass, reload of the lists and
+//                                      pyramids): prints the edit's seconds and its parts
 //   bench_graph fill MB                writes MB of fresh memory as the point lists take it
 //                                      (the cost of fresh memory itself, and a warm-up)
 #include "graph/GraphPainter.h"
 #include "graph/GraphPlotData.h"
 #include "graph/GraphViewMath.h"
+#include "plot/GraphDocument.h"
+#include "plot/PlotFileCopy.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -167,22 +175,67 @@ int frame(const QString& plot, const QString& work, const QString& png,
     return 0;
 }
 
-// Fresh memory taken and written the way a loader fills its point lists.
+// An edit as the graph window runs it on a long plot: a cut of the middle tenth through the
+// window's document (the working file becomes the undo snapshot, the pass writes the new one
+// and the clipboard), then the reload of what the cut changed. For comparison, the whole
+// reload the window did before it kept what an edit leaves (not part of the edit's time).
+int edit(const QString& plot, const QString& work) {
+    GraphPlotData data;
+    if (!open(plot, work, data))
+        return 1;
+    GraphDocument doc(QFileInfo(work).absolutePath());
+    doc.setWorkingFile(work);
+    doc.setLoaded(data.PlotLength, data.Present);
+    const qint32 length = data.PlotLength;
+    doc.setSelection(length / 20 * 9, length / 20 * 11);
+    QElapsedTimer t;
+    t.start();
+    const EditResult r = doc.cut(TimePlace{0, 1});
+    const double pass = double(t.nsecsElapsed()) / 1e9;
+    QString error;
+    if (!r.Done || !LoadGraphPlotData(work, data, &error, r.UnchangedBefore)) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.Done ? error : r.Error));
+        return 1;
+    }
+    const double total = double(t.nsecsElapsed()) / 1e9;
+    const qint32 edited = data.PlotLength;
+    const double bytes = double(data.MemoryBytes());
+    t.restart();
+    if (!LoadGraphPlotData(work, data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const double wholeReload = double(t.nsecsElapsed()) / 1e9;
+    // A copy of the plot made at this moment, as cp makes it (inside the kernel): the machine's
+    // memory costs what it costs the edit, which a cp run between programs does not show.
+    const QString copied = QFileInfo(work).absolutePath() + "/cp-now.tmp";
+    t.restart();
+    const bool copiedOk = copyPlotFile(plot, copied);
+    const double cpNow = double(t.nsecsElapsed()) / 1e9;
+    QFile::remove(copied);
+    std::printf("edit %.3f s (snapshot and pass %.3f s, reload %.3f s; a whole reload %.3f s; "
+                "a copy of the plot right after %.3f s%s), length %d -> %d, data %.1f MB\n",
+                total, pass, total - pass, wholeReload, cpNow, copiedOk ? "" : " failed", length,
+                edited, bytes / 1e6);
+    QFile::remove(doc.clipboardFile());
+    return 0;
+}
+
+// Fresh memory taken and written the way a loader fills its point lists (4 bytes a point).
 int fill(qint64 megabytes) {
     QElapsedTimer t;
     t.start();
-    const qint64 points = megabytes * 1000000 / qint64(sizeof(TGraphPoint));
-    TGraphLine line;
+    const qint64 points = megabytes * 1000000 / 4;
+    GraphPointList line;
+    line.SetValueBase(0);
     if (!line.Reserve(points)) {
         std::fprintf(stderr, "cannot have %lld MB\n", qlonglong(megabytes));
         return 1;
     }
-    TGraphPoint* p = line.BeginAppend(points);
     for (qint64 i = 0; i < points; ++i)
-        *p++ = {qint32(i), qint32(i >> 3)};
-    line.EndAppend(p);
+        line.Put(qint32(i), qint32((i >> 3) & 0xFFFF));
     std::printf("fill %.3f s, %lld MB (last %d)\n", double(t.nsecsElapsed()) / 1e9,
-                qlonglong(megabytes), line[line.Count() - 1].Y);
+                qlonglong(megabytes), line.Y(line.Count() - 1));
     return 0;
 }
 
@@ -205,6 +258,8 @@ int main(int argc, char** argv) {
                     double(data.MemoryBytes()) / 1e6);
         return 0;
     }
+    if (a.size() == 4 && a[1] == "edit")
+        return edit(a[2], a[3]);
     if (a.size() == 3 && a[1] == "fill")
         return fill(a[2].toLongLong());
     if ((a.size() == 4 || a.size() == 5) && a[1] == "frame")
@@ -215,6 +270,6 @@ int main(int argc, char** argv) {
                      a[4] == "wheel" ? FrameView::WheelStep : FrameView::Finest);
     std::fprintf(stderr, "usage: bench_graph generate FILE POINTS | open PLOT WORK | "
                          "frame PLOT WORK [PNG] | frame-view PLOT WORK wheel|finest [PNG] | "
-                         "fill MB\n");
+                         "edit PLOT WORK | fill MB\n");
     return 2;
 }

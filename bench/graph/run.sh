@@ -7,13 +7,16 @@
 #   - the time of one wheel step over the long plot (the zoom about the pointer and the frame
 #     it shows) against a plain frame of it (goal: at most 1.5 times),
 #   - the time to open the long plot (working copy, point lists, pyramids) against cp of the
-#     same file (goal: at most 3 times),
+#     same file (goal: at most 2.5 times, best of 5),
+#   - the time of an edit as the graph window makes it: a cut of the middle tenth through the
+#     window's document (undo snapshot, pass, reload of the lists and pyramids) against cp of
+#     the same file (goal: at most 3 times),
 #   - the peak resident memory of opening and painting it (goal: under 1.5 x the file size).
 #   bench/graph/run.sh [POINTS] [FOLDER]
 # FOLDER defaults to build/bench-graph and needs about 3.2 times the long plot's size free.
 # BENCH_REPS (default 5) runs of each; medians of wall time are reported (and of processor
 # time, which shows through the noise of a busy machine), with the best runs and every run of
-# the open and cp, and what writing as much fresh memory as the open takes costs the machine
+# the open, the edit and cp, the load average at each run, and what writing as much fresh memory as the open takes costs the machine
 # (see docs/graph-drawing.md for why). Builds bench_graph into $ZEPLINK_BUILD_DIR (default
 # ./build) through scripts/build.sh.
 set -euo pipefail
@@ -27,7 +30,7 @@ bench=$build/bin/bench_graph
 "$here/scripts/build.sh" bench_graph > /dev/null
 mkdir -p "$folder"
 
-need_kb=$(( points * 6 * 8 * 32 / 10 / 1024 ))
+need_kb=$(( points * 6 * 8 * 42 / 10 / 1024 ))
 free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')
 if [ "$need_kb" -gt "$free_kb" ]; then
     echo "Need $(( need_kb / 1024 )) MB free in $folder, have $(( free_kb / 1024 )) MB." >&2
@@ -45,7 +48,8 @@ cat "$big" "$small" > /dev/null # both start from the page cache, as cp does
 
 results=$folder/results.txt
 : > "$results"
-timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb [frame_ms|open_s]"
+: > "$folder/edits.txt"
+timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb load [frame_ms|open_s|edit_s]"
     local label=$1
     shift
     local output
@@ -53,9 +57,12 @@ timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb [fra
     # What the program measured itself: a frame's time, or the open's without the program's
     # own start and end.
     local frame
-    frame=$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p; s/^open \([0-9.]*\) s.*/\1/p' <<< "$output")
+    frame=$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p; s/^open \([0-9.]*\) s.*/\1/p; s/^edit \([0-9.]*\) s.*/\1/p' <<< "$output")
+    [ "$label" = edit ] && echo "  $output" >> "$folder/edits.txt"
     read -r wall user sys rss < "$folder/time.txt"
-    echo "$label $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $rss $frame" >> "$results"
+    local load
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    echo "$label $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $rss $load $frame" >> "$results"
 }
 size=$(stat -c %s "$big")
 # As much memory as the open's lists and pyramids take, and a little more.
@@ -75,6 +82,8 @@ for rep in $(seq "$reps"); do
     rm -f "$work"
     timed frame-finest "$bench" frame-view "$big" "$work" finest
     rm -f "$work"
+    timed edit "$bench" edit "$big" "$work"
+    rm -f "$work" "$folder"/*.undo "$folder/Clipboard.tmp"
 done
 # What fresh memory itself costs here: written after a few idle seconds, and again at once.
 for rep in 1 2 3; do
@@ -95,21 +104,30 @@ awk -v size="$size" -v fill_mb="$fill_mb" -v points="$points" -v reps="$reps" '
         for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
         return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
     }
-    { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4; if (NF > 4) frame[$1] = frame[$1] " " $5 }
+    { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; if ($4 > peak[$1]) peak[$1] = $4; load[$1] = load[$1] " " $5; if (NF > 5) frame[$1] = frame[$1] " " $6 }
     END {
         # The open takes the time the program measured around it (working copy, lists and
         # pyramids), without starting and ending the benchmark program; cp takes its whole run.
-        cp = median(wall["cp"]); open = median(frame["open"])
+        cp = median(wall["cp"]); open = median(frame["open"]); ed = median(frame["edit"])
         fl = median(frame["frame-long"]); fs = median(frame["frame-short"])
         fw = median(frame["frame-wheel"]); ff = median(frame["frame-finest"])
         m = (peak["frame-long"] > peak["open"] ? peak["frame-long"] : peak["open"]) / 1024
         printf "long plot: %d points x 6 channels, %.0f MB; medians of %d runs\n", points, size / 1e6, reps
         printf "frame: long %.2f ms, short %.2f ms; long after a wheel step %.2f ms, at 32 pixels a second %.2f ms\n", fl, fs, fw, ff
         printf "open %.2f s (program run %.2f s), cp %.2f s; processor time of the runs: open %.2f s, cp %.2f s\n", open, median(wall["open"]), cp, median(cpu["open"]), median(cpu["cp"])
-        printf "best runs: open %.2f s, cp %.2f s, ratio %.2f\n", least(frame["open"]), least(wall["cp"]), least(frame["open"]) / least(wall["cp"])
-        printf "runs: open%s; cp%s\n", frame["open"], wall["cp"]
+        printf "edit (cut of the middle tenth: snapshot, pass, reload) %.2f s; processor time of the runs %.2f s\n", ed, median(cpu["edit"])
+        printf "best runs: open %.2f s, edit %.2f s, cp %.2f s, ratios open/cp %.2f, edit/cp %.2f\n", least(frame["open"]), least(frame["edit"]), least(wall["cp"]), least(frame["open"]) / least(wall["cp"]), least(frame["edit"]) / least(wall["cp"])
+        printf "runs: open%s; edit%s; cp%s\n", frame["open"], frame["edit"], wall["cp"]
+        printf "load average (1 min) at the runs: open%s; edit%s; cp%s\n", load["open"], load["edit"], load["cp"]
         printf "fresh memory: writing %d MB takes %.2f s after 3 idle seconds, %.2f s at once after\n", fill_mb, median(wall["fill-idle"]), median(wall["fill-again"])
         printf "peak resident memory %.0f MB (goal under %.0f MB)\n", m, 1.5 * size / 1048576
-        printf "graph-frame: 10M/10k ratio %.2f, wheel step/frame %.2f, finest/10k %.2f, open/cp ratio %.2f, peak %.0f MB\n", fl / fs, fw / fl, ff / fs, open / cp, m
-    }' "$results"
+        printf "graph-view: wheel step/frame %.2f, finest/10k %.2f\n", fw / fl, ff / fs
+        printf "graph-frame: 10M/10k ratio %.2f, open/cp ratio %.2f, edit/cp ratio %.2f, peak %.0f MB\n", fl / fs, open / cp, ed / cp, m
+    }' "$results" > "$folder/summary.txt"
+# The summary, with the edit runs' parts before its last line.
+head -n -1 "$folder/summary.txt"
+echo "edit runs:"
+cat "$folder/edits.txt"
+tail -n 1 "$folder/summary.txt"
+rm -f "$folder/summary.txt" "$folder/edits.txt"
 rm -f "$big" "$small" "$work" "$out" "$folder/time.txt"

@@ -3,6 +3,7 @@
 # and reports each pass's peak resident memory. Then times the edit commands as a person runs
 # them (zepctl plot copy|cut|delete|crop|paste, which also check the plot while they read it)
 # against cp of the same file on tmpfs (/dev/shm), best of the runs, with their peak memory.
+# Both tables list every run and the load average at each.
 #   bench/plot/run.sh [RECORDS] [FOLDER]
 # RECORDS defaults to 100000000 (an 800 MB plot); FOLDER to build/bench-plot. The folder needs
 # about 3.2 times the plot's size free; with less, the plot is made as large as fits. The
@@ -33,11 +34,11 @@ out=$folder/out.tmp
 "$bench" generate "$small" $(( records / 100 ))
 cat "$plot" "$small" > /dev/null # both start from the page cache, as cp does
 
-measure() { # label command... ; prints "label seconds maxrss_kb"
+measure() { # label command... ; prints "label seconds maxrss_kb load"
     local label=$1
     shift
     /usr/bin/time -f "$label %e %M" -o "$folder/time.txt" "$@" > /dev/null
-    cat "$folder/time.txt"
+    echo "$(cat "$folder/time.txt") $(cut -d' ' -f1 /proc/loadavg)"
 }
 
 results=$folder/results.txt
@@ -57,7 +58,8 @@ done
 
 echo "plot: $records records ($(( records * 8 / 1000000 )) MB), $reps runs each, median wall time"
 awk '
-    { t[$1] = t[$1] " " $2; if ($3 > m[$1]) m[$1] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    { t[$1] = t[$1] " " $2; if ($3 > m[$1]) m[$1] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
+      load = load " " $4 }
     function median(list,   a, k, i, j, x) {
         k = split(list, a, " ")
         for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
@@ -65,11 +67,12 @@ awk '
     }
     END {
         base = median(t["cp"])
-        printf "%-13s %9s %9s %12s\n", "pass", "seconds", "x cp", "peak RSS MB"
+        printf "%-13s %9s %9s %12s   %s\n", "pass", "seconds", "x cp", "peak RSS MB", "every run"
         for (i = 1; i <= n; i++) {
             p = order[i]; s = median(t[p])
-            printf "%-13s %9.2f %9.2f %12.1f\n", p, s, s / base, m[p] / 1024
+            printf "%-13s %9.2f %9.2f %12.1f  %s\n", p, s, s / base, m[p] / 1024, t[p]
         }
+        printf "load average (1 min) at the runs:%s\n", load
     }' "$results"
 
 # The commands, on tmpfs: each edits a fresh copy of the plot (the copy is not timed).
@@ -107,13 +110,15 @@ else
     echo "zepctl plot commands on tmpfs, $reps runs each, best wall time"
     awk '
         { if (!($1 in b) || $2 < b[$1]) b[$1] = $2; if ($3 > m[$1]) m[$1] = $3
-          if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }; all[$1] = all[$1] " " $2 }
+          if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }; all[$1] = all[$1] " " $2
+          load = load " " $4 }
         END {
             printf "%-14s %9s %9s %12s   %s\n", "command", "seconds", "x cp", "peak RSS MB", "every run"
             for (i = 1; i <= n; i++) {
                 p = order[i]
                 printf "%-14s %9.2f %9.2f %12.1f  %s\n", p, b[p], b[p] / b["cp"], m[p] / 1024, all[p]
             }
+            printf "load average (1 min) at the runs:%s\n", load
         }' "$commands"
     rm -rf "$shm"
 fi

@@ -13,25 +13,37 @@ TGraphPoint screenPoint(const GraphView& v, int channel, qint64 t, qint64 value)
 }
 
 // Index of the first point later than t (from the start at from).
-qsizetype firstAfter(std::span<const TGraphPoint> p, qsizetype from, qint64 t) {
-    return std::upper_bound(p.begin() + from, p.end(), t,
-                            [](qint64 time, const TGraphPoint& q) { return time < q.X; }) -
-           p.begin();
+qsizetype firstAfter(const GraphPointList& p, qsizetype from, qint64 t) {
+    qsizetype lo = from, hi = p.Count();
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (p.X(mid) <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 // Index of the first point at or after t, within [from, to).
-qsizetype firstAtOrAfter(std::span<const TGraphPoint> p, qsizetype from, qsizetype to, qint64 t) {
-    return std::lower_bound(p.begin() + from, p.begin() + to, t,
-                            [](const TGraphPoint& q, qint64 time) { return q.X < time; }) -
-           p.begin();
+qsizetype firstAtOrAfter(const GraphPointList& p, qsizetype from, qsizetype to, qint64 t) {
+    qsizetype lo = from, hi = to;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (p.X(mid) < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 // Index of the first point at or after columnEnd in (i, end), knowing the point at i lies
 // before it. Starts from the guess (the last column's count, as columns tend to hold alike)
 // and gallops from there, so that a dense list costs a few look-ups per column rather than
 // a search over the whole view.
-qsizetype columnEndIndex(std::span<const TGraphPoint> p, qsizetype i, qsizetype end,
-                         qint64 columnEnd, qsizetype guess) {
-    auto before = [&](qsizetype k) { return p[size_t(k)].X < columnEnd; };
+qsizetype columnEndIndex(const GraphPointList& p, qsizetype i, qsizetype end, qint64 columnEnd,
+                         qsizetype guess) {
+    auto before = [&](qsizetype k) { return p.X(k) < columnEnd; };
     qsizetype lo = i; // known before the column end
     qsizetype hi = std::min(i + std::max<qsizetype>(guess, 1), end);
     if (hi < end && before(hi)) {
@@ -56,37 +68,36 @@ qsizetype columnEndIndex(std::span<const TGraphPoint> p, qsizetype i, qsizetype 
 
 } // namespace
 
-TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const TGraphLine& line) {
+TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const GraphPointList& p) {
     TGraphLine out;
-    const std::span<const TGraphPoint> p = line.Points();
+    const qsizetype n = p.Count();
     const qint64 origin = v.timeAxis().Origin;
     const qint64 rightEdge = v.rightEdgeTime();
     qsizetype k = 0;
     // A list always starts at time 0, within or left of the view; should one start later,
     // the line enters at its first value.
-    qint64 held = p.empty() ? 0 : p.front().Y;
-    for (; k < qsizetype(p.size()) && p[size_t(k)].X <= origin; ++k)
-        held = p[size_t(k)].Y;
-    if (k == qsizetype(p.size()))
+    qint64 held = n == 0 ? 0 : p.Y(0);
+    for (; k < n && p.X(k) <= origin; ++k)
+        held = p.Y(k);
+    if (k == n)
         return out;
     out.AddPoint(screenPoint(v, channel, origin, held));
     const bool steps = v.timeAxis().Scale < 0;
-    for (; k < qsizetype(p.size()) && p[size_t(k)].X < rightEdge; ++k) {
+    for (; k < n && p.X(k) < rightEdge; ++k) {
         if (steps)
-            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
-        held = p[size_t(k)].Y;
-        out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
+            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
+        held = p.Y(k);
+        out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
     }
-    if (k < qsizetype(p.size()))
+    if (k < n)
         out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
     return out;
 }
 
-TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& line,
+TGraphLine lineScreenPoints(const GraphView& v, int channel, const GraphPointList& p,
                             const GraphLinePyramid& pyramid) {
     TGraphLine out;
-    const std::span<const TGraphPoint> p = line.Points();
-    const qsizetype n = qsizetype(p.size());
+    const qsizetype n = p.Count();
     if (n == 0)
         return out;
     const GraphAxis& time = v.timeAxis();
@@ -95,18 +106,18 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& l
     const qsizetype first = firstAfter(p, 0, origin);
     if (first == n)
         return out;
-    const qint64 entering = first > 0 ? p[size_t(first - 1)].Y : p.front().Y;
+    const qint64 entering = first > 0 ? p.Y(first - 1) : p.Y(0);
     out.AddPoint(screenPoint(v, channel, origin, entering));
     const qsizetype end = firstAtOrAfter(p, first, n, rightEdge);
     const bool usePyramid = pyramid.PointCount() == n;
 
     if (time.Scale < 0) {
         // Below one second per pixel each record holds its value until the next: steps.
-        qint32 held = entering;
+        qint32 held = qint32(entering);
         for (qsizetype k = first; k < end; ++k) {
-            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
-            held = p[size_t(k)].Y;
-            out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, held));
+            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
+            held = p.Y(k);
+            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
         }
         if (end < n)
             out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
@@ -115,22 +126,23 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& l
     qsizetype guess = 1; // points in the last column: the next one likely holds as many
     for (qsizetype i = first; i < end;) {
         // The column of point i covers the times up to columnEnd; j becomes its end.
-        const qint64 column = (p[size_t(i)].X - origin) / time.Scale;
+        const qint64 column = (p.X(i) - origin) / time.Scale;
         const qint64 columnEnd = origin + (column + 1) * time.Scale;
         const qsizetype j = columnEndIndex(p, i, end, columnEnd, guess);
         guess = j - i;
         if (j - i <= ReduceAbove || !usePyramid) {
             for (qsizetype k = i; k < j; ++k)
-                out.AddPointIfChanged(screenPoint(v, channel, p[size_t(k)].X, p[size_t(k)].Y));
+                out.AddPointIfChanged(screenPoint(v, channel, p.X(k), p.Y(k)));
         } else {
             // All of the column's points share one x: its pixels are the vertical run from
             // the lowest to the highest value, entered at the first and left at the last.
-            const GraphLinePyramid::Extremes e = pyramid.Range(line, i, j);
-            const qint32 x = qint32(timeToX(v, p[size_t(i)].X));
-            const qint32 last = p[size_t(j - 1)].Y;
+            const GraphLinePyramid::Extremes e = pyramid.Range(p, i, j);
+            const qint32 x = qint32(timeToX(v, p.X(i)));
+            const qint32 firstY = p.Y(i);
+            const qint32 last = p.Y(j - 1);
             // Visit the extreme away from the last value first, so the run ends toward it.
-            const bool upLast = last >= p[size_t(i)].Y;
-            out.AddPointIfChanged({x, qint32(valueToY(v, channel, p[size_t(i)].Y))});
+            const bool upLast = last >= firstY;
+            out.AddPointIfChanged({x, qint32(valueToY(v, channel, firstY))});
             out.AddPointIfChanged({x, qint32(valueToY(v, channel, upLast ? e.Low : e.High))});
             out.AddPointIfChanged({x, qint32(valueToY(v, channel, upLast ? e.High : e.Low))});
             out.AddPointIfChanged({x, qint32(valueToY(v, channel, last))});
@@ -138,7 +150,7 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& l
         i = j;
     }
     if (end < n) {
-        const qint64 held = end > first ? p[size_t(end - 1)].Y : entering;
+        const qint64 held = end > first ? p.Y(end - 1) : entering;
         out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
     }
     return out;

@@ -7,11 +7,11 @@
 #include "graph/GraphLinePyramid.h"
 
 // Every point of the list visited in turn: the reference the fast form is checked against.
-TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const TGraphLine& line);
+TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const GraphPointList& line);
 
 // The same pixels from the visible points only: the range in view is found by binary search
 // and a pixel column holding many points contributes its first, lowest, highest and last
 // point, the extremes taken from the list's pyramid. The cost depends on the width of the
 // view, not on the length of the list.
-TGraphLine lineScreenPoints(const GraphView& v, int channel, const TGraphLine& line,
+TGraphLine lineScreenPoints(const GraphView& v, int channel, const GraphPointList& line,
                             const GraphLinePyramid& pyramid);

@@ -11,7 +11,7 @@ GraphLinePyramid::Extremes merge(GraphLinePyramid::Extremes a, GraphLinePyramid:
 
 } // namespace
 
-void GraphLinePyramid::Build(const TGraphLine& line) {
+void GraphLinePyramid::Build(const GraphPointList& line) {
     Start(line.Count());
     Extend(line);
     Finish(line);
@@ -23,27 +23,48 @@ void GraphLinePyramid::Start(qsizetype maxPoints) {
     blocks.Reserve(maxPoints >> BaseShift);
 }
 
-void GraphLinePyramid::Extend(const TGraphLine& line) {
-    const TGraphPoint* p = line.Points().data();
+void GraphLinePyramid::Resume(qsizetype kept) {
+    const qsizetype base = points >> BaseShift; // the lowest level's blocks, stored first
+    // The upper levels' room serves the lowest level's new blocks.
+    blocks.Truncate(std::min(base, kept >> BaseShift));
+    levelStart.clear();
+    points = 0; // not usable until Finish
+}
+
+void GraphLinePyramid::Extend(const GraphPointList& line) {
     const qsizetype done = blocks.Size();
     const qsizetype whole = line.Count() >> BaseShift;
     if (whole <= done)
         return;
     Extremes* out = blocks.BeginAppend(whole - done);
-    for (qsizetype b = done; b < whole; ++b) {
-        const TGraphPoint* q = p + (b << BaseShift);
-        qint32 low = q[0].Y;
-        qint32 high = q[0].Y;
-        for (int i = 1; i < (1 << BaseShift); ++i) {
-            low = std::min(low, q[i].Y);
-            high = std::max(high, q[i].Y);
+    if (line.ValuesAre16Bit()) {
+        // The stored 16-bit values keep their order: their extremes, moved by the base.
+        const quint16* v = line.Values16();
+        const qint32 base = line.ValueBase();
+        for (qsizetype b = done; b < whole; ++b) {
+            const quint16* q = v + (b << BaseShift);
+            quint16 low = q[0], high = q[0];
+            for (int i = 1; i < (1 << BaseShift); ++i) {
+                low = std::min(low, q[i]);
+                high = std::max(high, q[i]);
+            }
+            *out++ = {base + qint32(low), base + qint32(high)};
         }
-        *out++ = {low, high};
+    } else {
+        for (qsizetype b = done; b < whole; ++b) {
+            const qsizetype q = b << BaseShift;
+            qint32 low = line.Y(q), high = line.Y(q);
+            for (int i = 1; i < (1 << BaseShift); ++i) {
+                low = std::min(low, line.Y(q + i));
+                high = std::max(high, line.Y(q + i));
+            }
+            *out++ = {low, high};
+        }
     }
     blocks.EndAppend(out);
 }
 
-void GraphLinePyramid::Finish(const TGraphLine& line) {
+void GraphLinePyramid::Finish(const GraphPointList& line) {
     Extend(line);
     points = line.Count();
     levelStart.clear();
@@ -77,12 +98,14 @@ void GraphLinePyramid::Clear() {
     points = 0;
 }
 
-GraphLinePyramid::Extremes GraphLinePyramid::Range(const TGraphLine& line, qsizetype from,
+GraphLinePyramid::Extremes GraphLinePyramid::Range(const GraphPointList& line, qsizetype from,
                                                    qsizetype to) const {
     constexpr qsizetype blockSize = qsizetype(1) << BaseShift;
-    const TGraphPoint* p = line.Points().data();
-    Extremes e{p[from].Y, p[from].Y};
-    auto take = [&](qsizetype i) { e = {std::min(e.Low, p[i].Y), std::max(e.High, p[i].Y)}; };
+    Extremes e{line.Y(from), line.Y(from)};
+    auto take = [&](qsizetype i) {
+        const qint32 y = line.Y(i);
+        e = {std::min(e.Low, y), std::max(e.High, y)};
+    };
     qsizetype i = from;
     // Loose points up to the first block boundary.
     while (i < to && (i & (blockSize - 1)) != 0)

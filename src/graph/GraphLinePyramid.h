@@ -20,18 +20,22 @@ public:
 
     // Builds the levels for a list (replacing any earlier ones). Must be rebuilt whenever
     // the list changes.
-    void Build(const TGraphLine& line);
+    void Build(const GraphPointList& line);
     // Building while a list is filled, so that each point is read while it is still in the
     // cache: Start, then Extend after each batch of points appended (it adds the lowest
     // level's blocks those points complete), then Finish once the list is whole.
     // maxPoints bounds the points the list will hold.
     void Start(qsizetype maxPoints);
-    void Extend(const TGraphLine& line);
-    void Finish(const TGraphLine& line);
+    void Extend(const GraphPointList& line);
+    void Finish(const GraphPointList& line);
+    // Building on after the list kept only its first `kept` points (a reload after an edit
+    // that left them): the lowest level keeps the blocks those points fill, Extend and Finish
+    // go on from there.
+    void Resume(qsizetype kept);
     void Clear();
     // Lowest and highest Y among the points [from, to) of the list it was built from;
     // from < to.
-    Extremes Range(const TGraphLine& line, qsizetype from, qsizetype to) const;
+    Extremes Range(const GraphPointList& line, qsizetype from, qsizetype to) const;
     // Number of points of the list it was built from.
     qsizetype PointCount() const { return points; }
     qsizetype MemoryBytes() const { return qsizetype(blocks.Capacity() * sizeof(Extremes)); }

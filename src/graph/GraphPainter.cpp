@@ -168,7 +168,7 @@ void GraphPainter::DrawGraphLines(QPainter& p) const {
 }
 
 void GraphPainter::DrawChannelLine(QPainter& p, int channel) const {
-    const TGraphLine* line = data.line(channel);
+    const GraphPointList* line = data.line(channel);
     if (!line || !plotChannelDrawn(channel))
         return;
     DrawScreenPoints(p, lineScreenPoints(view, channel, *line, *data.pyramid(channel)),

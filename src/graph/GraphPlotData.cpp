@@ -6,11 +6,12 @@
 #include <QFile>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 void GraphPlotData::BuildPyramids() {
     for (int c = 0; c < PlotChannelCount; ++c) {
-        if (const TGraphLine* l = line(c))
+        if (const GraphPointList* l = line(c))
             Pyramids[size_t(c)].Build(*l);
         else
             Pyramids[size_t(c)].Clear();
@@ -18,16 +19,16 @@ void GraphPlotData::BuildPyramids() {
 }
 
 bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) const {
-    const TGraphLine* l = line(channel);
+    const GraphPointList* l = line(channel);
     if (!l || l->Count() == 0)
         return false;
     const GraphLinePyramid& p = Pyramids[size_t(channel)];
-    GraphLinePyramid::Extremes e{(*l)[0].Y, (*l)[0].Y};
+    GraphLinePyramid::Extremes e{l->Y(0), l->Y(0)};
     if (p.PointCount() == l->Count()) {
         e = p.Range(*l, 0, l->Count());
     } else { // lists loaded without their pyramid
-        for (const TGraphPoint& q : l->Points())
-            e = {std::min(e.Low, q.Y), std::max(e.High, q.Y)};
+        for (qsizetype i = 0; i < l->Count(); ++i)
+            e = {std::min(e.Low, l->Y(i)), std::max(e.High, l->Y(i))};
     }
     lowest = e.Low;
     highest = e.High;
@@ -37,8 +38,8 @@ bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) con
 qint64 GraphPlotData::MemoryBytes() const {
     qint64 bytes = 0;
     for (int c = 0; c < PlotChannelCount; ++c) {
-        if (const TGraphLine* l = line(c))
-            bytes += qint64(l->Capacity()) * qint64(sizeof(TGraphPoint));
+        if (const GraphPointList* l = line(c))
+            bytes += l->MemoryBytes();
         bytes += Pyramids[size_t(c)].MemoryBytes();
     }
     return bytes;
@@ -47,20 +48,37 @@ qint64 GraphPlotData::MemoryBytes() const {
 namespace {
 
 // Loads the records of a plot that arrive through read(offset, bytes) once available(bytes)
-// says they are there. One pass fills the lists and builds the pyramids' lowest levels
-// from each batch of points while it is still in the cache.
+// says they are there, from the byte offset from on. One pass fills the lists and builds the
+// pyramids' lowest levels from each batch of points while it is still in the cache. resume
+// carries on lists that hold the points of the records before from.
 enum class LoadOutcome { Loaded, Unreadable, OutOfMemory };
 
+struct LoadStart {
+    qint64 From = 0;
+    std::optional<GraphLineFiller::Resume> Resume;
+};
+
 template <typename Available, typename Read>
-LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data) {
+LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotData& data,
+                         const LoadStart& start = {}) {
     try {
-        const qint64 room = size / PlotRecord::Size;
-        GraphLineFiller filler(data.Lines, room);
-        std::array<bool, PlotChannelCount> started{}; // pyramids started by this load
-        std::vector<char> buf(size_t(PlotPassRecords) * PlotRecord::Size);
         const qint64 whole = size / PlotRecord::Size * PlotRecord::Size;
+        const qint64 room = (whole - start.From) / PlotRecord::Size;
+        std::optional<GraphLineFiller> filler;
+        std::array<bool, PlotChannelCount> started{}; // pyramids started by this load
+        if (start.Resume) {
+            filler.emplace(data.Lines, room, data.Present, *start.Resume);
+            for (int c = 0; c < PlotChannelCount; ++c)
+                if (filler->Fills(c)) {
+                    data.Pyramids[size_t(c)].Resume(data.line(c)->Count());
+                    started[size_t(c)] = true;
+                }
+        } else {
+            filler.emplace(data.Lines, room);
+        }
+        std::vector<char> buf(size_t(PlotPassRecords) * PlotRecord::Size);
         LoadOutcome outcome = LoadOutcome::Loaded;
-        for (qint64 at = 0; at < whole;) {
+        for (qint64 at = start.From; at < whole;) {
             const qint64 want = std::min(at + qint64(buf.size()), whole);
             const qint64 ready = std::min(available(want), want);
             const qint64 records = (ready - at) / PlotRecord::Size;
@@ -68,9 +86,9 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
                 outcome = LoadOutcome::Unreadable;
                 break;
             }
-            filler.Feed(buf.data(), qsizetype(records));
+            filler->Feed(buf.data(), qsizetype(records));
             for (int c = 0; c < PlotChannelCount; ++c) {
-                if (!filler.Fills(c))
+                if (!filler->Fills(c))
                     continue;
                 if (!started[size_t(c)])
                     data.Pyramids[size_t(c)].Start(room);
@@ -79,21 +97,88 @@ LoadOutcome loadPlotData(qint64 size, Available available, Read read, GraphPlotD
             }
             at += records * PlotRecord::Size;
         }
-        filler.Finish();
-        data.Present = filler.Present();
-        data.PlotLength = filler.PlotLength();
+        filler->Finish();
+        if (!start.Resume)
+            data.Present = filler->Present();
+        data.PlotLength = filler->PlotLength();
+        data.Ordered =
+            outcome == LoadOutcome::Loaded && filler->Ordered() && (!start.Resume || data.Ordered);
         // A list this load filled gets its pyramid's upper levels; lists kept from an earlier
         // load keep their pyramids.
         for (int c = 0; c < PlotChannelCount; ++c) {
-            if (filler.Fills(c))
+            if (filler->Fills(c))
                 data.Pyramids[size_t(c)].Finish(*data.line(c));
             else if (!data.line(c))
                 data.Pyramids[size_t(c)].Clear();
         }
         return outcome;
     } catch (const std::bad_alloc&) {
+        data.Ordered = false;
         return LoadOutcome::OutOfMemory;
     }
+}
+
+// Where a reload after an edit may start: the first record from unchangedBefore on, with
+// every present drawn list cut back to its points before that time. Nothing when the data
+// cannot be kept (then the whole file is read).
+std::optional<LoadStart> resumePoint(int fd, qint64 size, GraphPlotData& data,
+                                     qint64 unchangedBefore) {
+    if (unchangedBefore <= 0 || !data.Ordered || data.Present == 0)
+        return std::nullopt;
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        if (!(data.Present & channelBit(c)) || !plotChannelDrawn(c))
+            continue;
+        const GraphPointList* l = data.line(c);
+        if (!l || data.Pyramids[size_t(c)].PointCount() != l->Count())
+            return std::nullopt;
+    }
+    const qint64 records = size / PlotRecord::Size;
+    // The record at index i, or the first one after it of a channel 0..7 (records of other
+    // codes count for nothing); its time, or nothing at the end or on a read failure.
+    auto timeFrom = [&](qint64 i, qint64 step) -> std::optional<qint32> {
+        char b[PlotRecord::Size];
+        for (; i >= 0 && i < records; i += step) {
+            if (!readFullyAt(fd, b, PlotRecord::Size, i * PlotRecord::Size))
+                return std::nullopt;
+            const PlotRecord r = PlotRecord::fromBytes(b);
+            if (r.Channel < PlotChannelCount)
+                return r.Time;
+        }
+        return std::nullopt;
+    };
+    // The first record at or after unchangedBefore: the times only rise.
+    qint64 lo = 0, hi = records;
+    while (lo < hi) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        const auto t = timeFrom(mid, 1);
+        if (!t || *t >= unchangedBefore)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo == 0)
+        return std::nullopt; // nothing kept
+    LoadStart start;
+    start.From = lo * PlotRecord::Size;
+    const auto lastTime = timeFrom(lo - 1, -1);
+    if (!lastTime)
+        return std::nullopt;
+    start.Resume = GraphLineFiller::Resume{*lastTime};
+    for (int c = 0; c < PlotChannelCount; ++c) {
+        if (!(data.Present & channelBit(c)) || !plotChannelDrawn(c))
+            continue;
+        GraphPointList& l = *data.Lines.Lines[size_t(c)];
+        qsizetype lo = 0, hi = l.Count(); // the first point at or after unchangedBefore
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (l.X(mid) < unchangedBefore)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        l.Truncate(lo);
+    }
+    return start;
 }
 
 QString loadFailure(LoadOutcome outcome) {
@@ -102,7 +187,8 @@ QString loadFailure(LoadOutcome outcome) {
 
 } // namespace
 
-bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error) {
+bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error,
+                       qint64 unchangedBefore) {
     QFile f(workingFile);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
@@ -110,10 +196,11 @@ bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString*
         return false;
     }
     const int fd = f.handle();
+    const qint64 size = f.size();
     const LoadOutcome outcome = loadPlotData(
-        f.size(), [](qint64 bytes) { return bytes; },
+        size, [](qint64 bytes) { return bytes; },
         [fd](char* to, qint64 offset, qint64 bytes) { return readFullyAt(fd, to, bytes, offset); },
-        data);
+        data, resumePoint(fd, size, data, unchangedBefore).value_or(LoadStart{}));
     if (outcome != LoadOutcome::Loaded && error)
         *error = workingFile + ": " + loadFailure(outcome);
     return outcome == LoadOutcome::Loaded;

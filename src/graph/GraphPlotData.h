@@ -15,9 +15,12 @@ struct GraphPlotData {
     std::array<GraphLinePyramid, PlotChannelCount> Pyramids;
     qint32 PlotLength = 0;
     ChannelMask Present = 0;
+    // The records loaded were in order (times never going back, no channel with two records
+    // at one time): a reload after an edit may then keep what the edit left unchanged.
+    bool Ordered = false;
 
     // The list and pyramid of a channel that has a list, else nullptr.
-    const TGraphLine* line(int channel) const { return Lines.line(channel); }
+    const GraphPointList* line(int channel) const { return Lines.line(channel); }
     const GraphLinePyramid* pyramid(int channel) const {
         return line(channel) ? &Pyramids[size_t(channel)] : nullptr;
     }
@@ -35,7 +38,14 @@ struct GraphPlotData {
 // channels in one pass (lists of absent channels stay as they were) and rebuilds the
 // pyramids. Returns false, with error naming the file and cause, when the file cannot be
 // opened or read (what was read is kept) or its lists do not fit in memory.
-bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error = nullptr);
+//
+// unchangedBefore > 0 says that the file's records before that time are those the data was
+// loaded from (an edit's EditResult::UnchangedBefore): the lists and pyramids then keep their
+// points before it and only the rest of the file is read, with the same result as a whole
+// reload. Where that cannot be relied on (records loaded out of order, lists loaded without
+// their pyramids) the whole file is read.
+bool LoadGraphPlotData(const QString& workingFile, GraphPlotData& data, QString* error = nullptr,
+                       qint64 unchangedBefore = 0);
 
 // Opens a plot file for a new graph window: copies it to workingFile (written beside and
 // renamed into place, private and writable whatever the plot file's permissions), checks its

@@ -109,7 +109,7 @@ PrintLayout printLayout(int W, int H, bool header, bool legend, int border, int 
 TGraphLine printLinePoints(const GraphView& view, const GraphPlotData& data, int channel,
                            qint64 start, qint64 end, const PrintLayout& lay) {
     TGraphLine out;
-    const TGraphLine* points = data.line(channel);
+    const GraphPointList* points = data.line(channel);
     if (!points || end <= start || lay.PlotWidth <= 0)
         return out;
     const qint64 span = end - start;

@@ -1,7 +1,13 @@
 #include "platform/KernelFileCopy.h"
 
 #include <cerrno>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+bool cloneFile(int fromFd, int toFd) {
+    return ::ioctl(toFd, FICLONE, fromFd) == 0;
+}
 
 KernelCopyResult kernelCopyFile(int fromFd, int toFd) {
     bool copiedAny = false;

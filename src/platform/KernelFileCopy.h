@@ -13,6 +13,10 @@ enum class KernelCopyResult {
 // Both are file descriptors positioned where the copy starts (and moved past it).
 KernelCopyResult kernelCopyFile(int fromFd, int toFd);
 
+// Makes toFd (an empty file) share fromFd's data where the file system can (a reflink: no
+// byte moves until one of them is written). False, with nothing changed, where it cannot.
+bool cloneFile(int fromFd, int toFd);
+
 // Copies up to length bytes from fromFd at *fromOffset to toFd at *toOffset inside the kernel,
 // moving both offsets past what was copied. Returns the bytes copied (0 at the input's end)
 // or -1 with errno set; where kernelCopyUnsupported(errno) before any byte was copied, the

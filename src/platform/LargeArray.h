@@ -43,6 +43,8 @@ public:
     std::ptrdiff_t Capacity() const { return capacity; }
     bool Empty() const { return count == 0; }
     const T* Data() const { return values; }
+    // For writing values in place, within the room reserved.
+    T* MutableData() { return values; }
     std::span<const T> Values() const { return {values, std::size_t(count)}; }
     const T& operator[](std::ptrdiff_t i) const { return values[i]; }
     const T& Back() const { return values[count - 1]; }
@@ -60,6 +62,11 @@ public:
         return values + count;
     }
     void EndAppend(const T* end) { count = end - values; }
+    // Makes the array hold n values: fewer, or up to the room reserved (for owners that
+    // write through MutableData).
+    void Resize(std::ptrdiff_t n) { count = std::clamp<std::ptrdiff_t>(n, 0, capacity); }
+    // Keeps the first n values (the room stays).
+    void Truncate(std::ptrdiff_t n) { count = std::clamp<std::ptrdiff_t>(n, 0, count); }
 
     // Room for n values in all (never less than those held). False, with the array as it
     // was, when the memory cannot be had.

@@ -165,6 +165,7 @@ EditResult cutPass(const QString& input, const QString& output, const QString* c
         writeRest(c, E, len, {work, -k}, en);
     EditResult result;
     result.Length = work->lastRecordTime();
+    result.UnchangedBefore = std::max<qint64>(S, 0);
     return files.finish(result, range.SyncToDisk);
 }
 
@@ -270,6 +271,7 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         const qint64 m = writeAll(*clip, {work, len + 1}, en);
         result.SelectionStart = len + 1;
         result.SelectionEnd = len + 1 + m;
+        result.UnchangedBefore = len + 1;
         break;
     }
     case PasteMode::OverSelection: {
@@ -280,6 +282,7 @@ EditResult plotPaste(PasteMode mode, const QString& plot, const QString& clipboa
         const qint64 m = writeAll(*clip, {work, S}, en);
         result.SelectionStart = S;
         result.SelectionEnd = S + m;
+        result.UnchangedBefore = std::max<qint64>(S - 1, 0);
         if (E + 1 < len) {
             c.skipBefore(E + 1);
             writeRest(c, E + 1, len, {work, S + m - E}, en);

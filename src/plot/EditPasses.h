@@ -32,6 +32,10 @@ struct EditResult {
     // The selection the window applies after reloading; -1 when the pass leaves none.
     qint64 SelectionStart = -1;
     qint64 SelectionEnd = -1;
+    // The edited plot's records before this time are the input's own, those of the channels
+    // written in the order read (a channel's second record at one time aside); 0 when the
+    // edit changed the plot from its start. A reload may keep what it built from them.
+    qint64 UnchangedBefore = 0;
 };
 
 // The clipboard gets [S, E] moved to start at 0, beginning and ending with the held values of

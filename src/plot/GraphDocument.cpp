@@ -176,8 +176,13 @@ EditResult GraphDocument::paste(PasteMode mode, ChannelMask common, const TimePl
         return refused(clipboardFile() + ": there is nothing to paste.");
     const QString clipboard = clipboardFile();
     const EditRange range = rangeOf(*this, common);
-    return edit(QStringLiteral("Paste"), place,
-                [&](const QString& in) { return plotPaste(mode, in, clipboard, working, range); });
+    EditResult r = edit(QStringLiteral("Paste"), place, [&](const QString& in) {
+        return plotPaste(mode, in, clipboard, working, range);
+    });
+    // Channels the clipboard lacks leave the plot from its start.
+    if (common != presentChannels)
+        r.UnchangedBefore = 0;
+    return r;
 }
 
 void GraphDocument::applyUndoState(const UndoViewState& state) {

@@ -1,9 +1,12 @@
 #pragma once
-// A graph window's in-memory data: one point list per drawn channel, loaded from its working
-// file. A list holds every point of its channel: there is no point limit, so a long recording
-// is drawn whole rather than cut off at some count.
+// A graph window's in-memory data: one point list per drawn channel (GraphPointList, 4 bytes
+// a point), loaded from its working file. A list holds every point of its channel: there is no
+// point limit, so a long recording is drawn whole rather than cut off at some count.
+// TGraphLine is the plain form of a list of points (8 bytes each, any values): a line's screen
+// points.
 
 #include "platform/LargeArray.h"
+#include "plot/GraphPointList.h"
 #include "plot/PlotStream.h"
 
 #include <QString>
@@ -11,12 +14,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-
-struct TGraphPoint {
-    qint32 X = 0;
-    qint32 Y = 0;
-    friend bool operator==(const TGraphPoint&, const TGraphPoint&) = default;
-};
 
 // Long lists take no more memory than their points: see LargeArray.
 class TGraphLine {
@@ -35,6 +32,8 @@ public:
     TGraphPoint* BeginAppend(qsizetype most) { return points.BeginAppend(most); }
     void EndAppend(const TGraphPoint* end) { points.EndAppend(end); }
     void Clear() { points.Clear(); }
+    // Keeps the first n points.
+    void Truncate(qsizetype n) { points.Truncate(n); }
     // Room for n points in all; false when the memory cannot be had.
     bool Reserve(qsizetype n) { return points.Reserve(n); }
     // Gives back the room beyond the points held.
@@ -48,8 +47,8 @@ private:
 // The six drawn channels' lists of one graph window, indexed by channel code (3 and 7 never
 // get one). A list exists once its channel has been present at some load.
 struct GraphLineSet {
-    std::array<std::unique_ptr<TGraphLine>, PlotChannelCount> Lines;
-    TGraphLine* line(int channel) const {
+    std::array<std::unique_ptr<GraphPointList>, PlotChannelCount> Lines;
+    GraphPointList* line(int channel) const {
         return channel >= 0 && channel < PlotChannelCount ? Lines[size_t(channel)].get() : nullptr;
     }
 };
@@ -63,6 +62,14 @@ struct GraphLineSet {
 class GraphLineFiller {
 public:
     GraphLineFiller(GraphLineSet& lines, qint64 room, std::optional<ChannelMask> present = {});
+    // Goes on filling lists that hold the points of a plot's records up to some place
+    // (a reload after an edit that kept them): the present channels' lists keep their points
+    // and their room, and grow only when they need more; lastTime is the time of the last
+    // record before that place.
+    struct Resume {
+        qint32 LastTime = 0;
+    };
+    GraphLineFiller(GraphLineSet& lines, qint64 room, ChannelMask present, Resume resume);
     // Appends a point per record of n whole records.
     void Feed(const char* bytes, qsizetype n);
     // Ends the pass: gives back the room the lists did not use.
@@ -72,16 +79,23 @@ public:
     bool Fills(int channel) const { return target[size_t(channel)] != nullptr; }
     // The time of the last record; 0 before any.
     qint32 PlotLength() const { return last; }
+    // Whether the records fed so far were in order: times never going back and no channel
+    // with two records at one time. Only then does a reload after an edit build just what
+    // the edit changed.
+    bool Ordered() const { return ordered; }
 
 private:
     void prepare(int channel);
 
     GraphLineSet& lines;
-    std::array<TGraphLine*, PlotChannelCount> target{};
+    std::array<GraphPointList*, PlotChannelCount> target{};
     qint64 room;
     ChannelMask present = 0;
     bool scanning; // still among the leading records at time 0 that name the channels
+    bool keep = false;
+    bool ordered = true;
     qint32 last = 0;
+    std::array<qint64, PlotChannelCount> lastOf; // time of each channel's last record
 };
 
 // Fills the lists from a working file, or an open device, with the given present channels.

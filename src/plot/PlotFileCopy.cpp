@@ -27,6 +27,8 @@ bool copyBytes(const QString& from, const QString& to, qint64 limit, QString* er
     if (!out.open())
         return fail(out.errorString());
     if (limit < 0) {
+        if (cloneFile(in.handle(), out.handle()))
+            return out.commit(syncToDisk) || fail(out.errorString());
         switch (kernelCopyFile(in.handle(), out.handle())) {
         case KernelCopyResult::Done:
             return out.commit(syncToDisk) || fail(out.errorString());

@@ -6,6 +6,15 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
+namespace {
+// A plain rename: QFile::rename would copy across file systems and refuses an existing target.
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
+
 QString UndoEntry::toLine() const {
     return QStringLiteral("<%1> <%2> %3 %4 %5 %6 %7")
         .arg(Path, Name)
@@ -74,8 +83,12 @@ QString PlotUndoList::pushSnapshot(const QString& command, const UndoViewState& 
 EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state,
                               const EditPass& pass) {
     UndoEntry e{newSnapshotName(), command, state};
+    // The working file itself becomes the snapshot: both live in the temporary folder, so the
+    // rename moves no byte, and the pass writes the new working file from it. Only where the
+    // two are on different file systems is it copied (cloned where the file system can).
+    const bool moved = renameFile(workingFile, e.Path);
     QString error;
-    if (!copyPlotFile(workingFile, e.Path, &error)) {
+    if (!moved && !copyPlotFile(workingFile, e.Path, &error)) {
         QFile::remove(e.Path);
         EditResult failed;
         failed.Error =
@@ -84,9 +97,15 @@ EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state
     }
     const EditResult result = pass(e.Path);
     if (!result.Done) {
+        // The working file goes back as it was (over anything the pass left in its place). Should
+        // neither rename nor copy put it back, the snapshot stays: it is the plot's only copy.
+        if (moved && !renameFile(e.Path, workingFile) && !copyPlotFile(e.Path, workingFile))
+            return result;
         QFile::remove(e.Path);
         return result;
     }
+    if (moved) // the new working file stays as private as the one it replaces
+        QFile::setPermissions(workingFile, QFile::permissions(e.Path));
     push(e);
     return result;
 }

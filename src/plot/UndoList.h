@@ -46,10 +46,11 @@ public:
     // Drops a trailing "Last" entry and every entry after the position, then appends.
     void push(const UndoEntry& entry);
 
-    // One edit step: the working file is copied to a new snapshot the way pushSnapshot copies
-    // it, the pass runs from that snapshot, and the entry is pushed only when the pass
-    // succeeded. A snapshot that cannot be written or a pass that fails leaves the list and
-    // its folder as they were; the result then says why.
+    // One edit step: the working file is renamed to a new snapshot (copied, as pushSnapshot
+    // copies it, only when the rename fails), the pass runs from that snapshot and writes the
+    // working file anew, and the entry is pushed only when the pass succeeded. A snapshot that
+    // cannot be written or a pass that fails leaves the working file, the list and its folder
+    // as they were; the result then says why.
     using EditPass = std::function<EditResult(const QString& snapshot)>;
     EditResult edit(const QString& command, const UndoViewState& state, const EditPass& pass);
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v.timeAxis() = {qint64(loaded.PlotLength) + 1, 0, qint64(qint16(view[2] | view[3] << 8)) * 16,
                     scales[view[4] % (sizeof scales / sizeof scales[0])]};
     for (int c = 0; c < PlotChannelCount; ++c) {
-        const TGraphLine* line = loaded.line(c);
+        const GraphPointList* line = loaded.line(c);
         if (!line)
             continue;
         for (qsizetype i = 1; i < line->Count(); ++i)

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(length == s.Length);
     qint64 points = 0;
     for (int c = 0; c < PlotChannelCount; ++c)
-        if (const TGraphLine* line = lines.line(c))
+        if (const GraphPointList* line = lines.line(c))
             points += line->Count();
     fuzzCheck(points == drawnPresent);
     return 0;

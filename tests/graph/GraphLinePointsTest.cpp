@@ -23,8 +23,8 @@ GraphView smallView(qint64 timeOrigin, qint32 timeScale) {
     return v;
 }
 
-TGraphLine lineOf(std::initializer_list<TGraphPoint> points) {
-    TGraphLine l;
+GraphPointList lineOf(std::initializer_list<TGraphPoint> points) {
+    GraphPointList l;
     for (const TGraphPoint& p : points)
         l.AddPoint(p);
     return l;
@@ -35,7 +35,7 @@ TGraphLine lineOf(std::initializer_list<TGraphPoint> points) {
 TEST(GraphLinePoints, EdgesOfTheView) {
     struct Case {
         const char* name;
-        TGraphLine line;
+        GraphPointList line;
         qint64 origin;
         std::vector<TGraphPoint> expected;
     };
@@ -76,7 +76,7 @@ TEST(GraphLinePoints, EdgesOfTheView) {
 TEST(GraphLinePoints, AColumnOfManyPointsBecomesItsFirstExtremesAndLast) {
     // Scale 100: times 1..99 fall on x 30, 100..199 on x 31.
     GraphView v = smallView(0, 100);
-    TGraphLine l;
+    GraphPointList l;
     l.AddPoint({0, 50});
     for (int t = 1; t < 100; ++t)
         l.AddPoint({t, 50 + (t * 37) % 41 - 20}); // values 30..70
@@ -137,7 +137,7 @@ TEST(GraphLinePoints, BelowOneSecondPerPixelTheLineRunsInSteps) {
 TEST(GraphLinePyramid, RangesMatchAScanOfThePoints) {
     std::mt19937 rng(7);
     for (int n : {1, 15, 16, 17, 100, 1000, 4099}) {
-        TGraphLine l;
+        GraphPointList l;
         std::uniform_int_distribution<int> value(-30000, 30000);
         for (int i = 0; i < n; ++i)
             l.AddPoint({i, value(rng)});

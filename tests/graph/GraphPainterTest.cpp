@@ -67,11 +67,11 @@ struct OneChannel {
         view.PlotLeft = 30;
         view.Ticked = view.Present = channelBit(ChVoltage);
         data.Present = channelBit(ChVoltage);
-        data.Lines.Lines[ChVoltage] = std::make_unique<TGraphLine>();
+        data.Lines.Lines[ChVoltage] = std::make_unique<GraphPointList>();
     }
-    TGraphLine& line() { return *data.Lines.Lines[ChVoltage]; }
+    GraphPointList& line() { return *data.Lines.Lines[ChVoltage]; }
     void finish() {
-        data.PlotLength = line().Count() ? line().Points().back().X : 0;
+        data.PlotLength = line().Count() ? line().Back().X : 0;
         view.PlotLength = data.PlotLength;
         view.timeAxis().Max = data.PlotLength;
         data.BuildPyramids();
@@ -105,7 +105,7 @@ TEST(GraphPainter, PyramidLinesDrawTheSamePixelsAsEveryPoint) {
     const Shape shapes[] = {{8000, 3, 40}, {3000, 1, 400}, {2000, 40, 5}, {20000, 1, 3000}};
     int compared = 0;
     for (const Shape& shape : shapes) {
-        TGraphLine line;
+        GraphPointList line;
         std::uniform_int_distribution<int> step(1, shape.maxStep);
         std::uniform_int_distribution<int> jump(-shape.valueJump, shape.valueJump);
         qint32 t = 0, value = 1500;
@@ -238,7 +238,7 @@ TEST(GraphPainter, RulersMarkTheirTicksAndTheActiveChannelLinesOnTop) {
     OneChannel g(400, 300);
     g.view.Ticked = g.view.Present = channelBit(ChVoltage) | channelBit(ChCurrent);
     g.view.PlotLeft = 60;
-    g.data.Lines.Lines[ChCurrent] = std::make_unique<TGraphLine>();
+    g.data.Lines.Lines[ChCurrent] = std::make_unique<GraphPointList>();
     for (int t : {0, 1000}) {
         g.line().AddPoint({t, 100});
         g.data.Lines.Lines[ChCurrent]->AddPoint({t, 100});

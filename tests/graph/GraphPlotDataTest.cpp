@@ -3,12 +3,15 @@
 #include "graph/GraphPlotData.h"
 
 #include "../plot/PlotFixtures.h"
+#include "plot/EditPasses.h"
+#include "plot/PlotFileCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -101,6 +104,92 @@ TEST(GraphPlotData, ALongPlotLoadsTheSameWhileItIsCopied) {
                 }
         }
         EXPECT_LT(data.MemoryBytes(), qint64(bytes.size()) * 3 / 2);
+    }
+}
+
+// A reload after an edit keeps the lists and pyramids up to the time the edit left unchanged
+// and reads only the rest; whatever the plot and the edit, the data must be that of a whole
+// reload. Plots whose records are out of order (a channel twice at one time, which the pass
+// writes once; a time going back) are read whole.
+TEST(GraphPlotData, AReloadAfterAnEditMatchesAWholeReload) {
+    QTemporaryDir dir;
+    const QString work = dir.filePath("Temp000.tmp");
+    const QString snap = dir.filePath("10000.undo");
+    const QString clip = dir.filePath("Clipboard.tmp");
+    auto plotWith = [](int variant) {
+        Records r = {rec(0, ChVoltage, 1200), rec(0, ChCurrent, 100), rec(0, ChTemperature, 250),
+                     rec(0, ChAmphours, 5)};
+        for (qint32 t = 1; t <= 3000; ++t) {
+            r.push_back(rec(t, ChVoltage, int(1200 + (t * 7919) % 301)));
+            if (t % 3 == 0)
+                r.push_back(rec(t, ChCurrent, quint16(qint16((t * 104729) % 2001 - 1000))));
+            if (t % 60 == 0)
+                r.push_back(rec(t, ChTemperature, 200 + t % 97));
+            if (t % 500 == 7)
+                r.push_back(rec(t, 9, 1)); // an unknown channel: skipped by everyone
+            if (variant == 1 && t == 100)
+                r.push_back(rec(t, ChVoltage, 1500)); // voltage twice at 100 s
+            if (variant == 2 && t == 200)
+                r.push_back(rec(t - 50, ChCurrent, 7)); // a time going back
+        }
+        return r;
+    };
+    struct Edit {
+        const char* what;
+        std::function<EditResult(const EditRange&)> pass;
+        qint64 start, end;
+    };
+    const Edit edits[] = {
+        {"cut in the middle", [&](const EditRange& r) { return plotCut(snap, work, clip, r); },
+         1200, 1800},
+        {"delete from 1 s", [&](const EditRange& r) { return plotDelete(snap, work, r); }, 1, 40},
+        {"delete near the end", [&](const EditRange& r) { return plotDelete(snap, work, r); }, 2990,
+         2995},
+        {"paste after the end",
+         [&](const EditRange& r) { return plotPaste(PasteMode::AfterEnd, snap, clip, work, r); },
+         -1, -1},
+        {"paste over a selection",
+         [&](const EditRange& r) {
+             return plotPaste(PasteMode::OverSelection, snap, clip, work, r);
+         },
+         700, 900},
+        {"crop", [&](const EditRange& r) { return plotCrop(snap, work, r); }, 300, 2000},
+    };
+    for (int variant = 0; variant < 3; ++variant) {
+        const Records plot = plotWith(variant);
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(testing::Message() << e.what << ", plot " << variant);
+            ASSERT_TRUE(writePlot(work, plot));
+            GraphPlotData data;
+            ASSERT_TRUE(LoadGraphPlotData(work, data));
+            EXPECT_EQ(data.Ordered, variant == 0);
+            EditRange range{e.start, e.end, data.PlotLength, data.Present};
+            ASSERT_TRUE(plotCopy(work, clip, {10, 400, data.PlotLength, data.Present}).Done);
+            ASSERT_TRUE(copyPlotFile(work, snap));
+            const EditResult r = e.pass(range);
+            ASSERT_TRUE(r.Done) << r.Error.toStdString();
+            ASSERT_TRUE(LoadGraphPlotData(work, data, nullptr, r.UnchangedBefore));
+            GraphPlotData whole;
+            ASSERT_TRUE(LoadGraphPlotData(work, whole));
+            EXPECT_EQ(data.Present, whole.Present);
+            EXPECT_EQ(data.PlotLength, whole.PlotLength);
+            EXPECT_EQ(data.Ordered, whole.Ordered);
+            for (int c : {ChVoltage, ChCurrent, ChTemperature, ChAmphours}) {
+                ASSERT_TRUE(data.line(c) && whole.line(c));
+                EXPECT_EQ(pointsOf(*data.line(c)), pointsOf(*whole.line(c))) << c;
+                const qsizetype n = data.line(c)->Count();
+                ASSERT_EQ(data.pyramid(c)->PointCount(), n);
+                for (qsizetype from : {qsizetype(0), qsizetype(33), n / 3, n - 40})
+                    for (qsizetype to : {n, n - 7, n / 2 + 5}) {
+                        if (from < 0 || from >= to || to > n)
+                            continue;
+                        const auto a = data.pyramid(c)->Range(*data.line(c), from, to);
+                        const auto b = whole.pyramid(c)->Range(*whole.line(c), from, to);
+                        EXPECT_EQ(a.Low, b.Low) << c << " " << from << ".." << to;
+                        EXPECT_EQ(a.High, b.High) << c << " " << from << ".." << to;
+                    }
+            }
+        }
     }
 }
 

@@ -103,8 +103,9 @@ TEST_F(GraphDocumentTest, AnEditIsOneStepOfTheUndoListAndModifiesTheDocument) {
     EXPECT_EQ(doc.plotLength(), 901) << "(100, 200] taken out, the values held at 200 kept";
 }
 
-// A full disk: the undo copy, or the pass after it, cannot be written. Either way the
-// document, its working file and its undo list stay as they were.
+// A full disk: the pass cannot write the new working file (the undo snapshot is the old one,
+// renamed, and needs no room). Wherever the pass stops, the document, its working file and its
+// undo list stay as they were.
 TEST_F(GraphDocumentTest, AFailedEditOnAFullDiskLeavesDocumentAndUndoListAsTheyWere) {
     const QByteArray before = readFile(working);
     const qint64 size = before.size();
@@ -114,7 +115,7 @@ TEST_F(GraphDocumentTest, AFailedEditOnAFullDiskLeavesDocumentAndUndoListAsTheyW
         const char* what;
         rlim_t limit;
     };
-    const Case cases[] = {{"no room for the undo copy", rlim_t(size / 2)},
+    const Case cases[] = {{"room for half the plot", rlim_t(size / 2)},
                           {"no room for the pasted plot", rlim_t(size + 16)}};
     for (const Case& c : cases) {
         doc.setSelection(100, 200);

@@ -52,3 +52,9 @@ std::string streamRuleViolation(const Records& records, ChannelMask present, boo
 inline std::vector<TGraphPoint> pointsOf(const TGraphLine& line) {
     return {line.Points().begin(), line.Points().end()};
 }
+inline std::vector<TGraphPoint> pointsOf(const GraphPointList& line) {
+    std::vector<TGraphPoint> out;
+    for (qsizetype i = 0; i < line.Count(); ++i)
+        out.push_back(line[i]);
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,4 +123,49 @@ TEST_F(UndoList, MissingWorkingFileStillPushesAndRestoreLeavesFilesAlone) {
     EXPECT_EQ(undo.undo(s2, &copied), s1);
     EXPECT_FALSE(copied);
     EXPECT_EQ(readFile(working), "B");
+}
+
+// An edit moves no byte to keep the plot before it: the working file itself becomes the
+// snapshot (same file, renamed within the temporary folder) and the pass writes a new working
+// file, as private as the old one. A pass that fails puts the very same file back.
+TEST_F(UndoList, AnEditRenamesTheWorkingFileToItsSnapshot) {
+    auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(writeFile(working, "A"));
+    QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
+    const ino_t before = inode(working);
+
+    // A failing pass (even one that left something in the working file's place).
+    EditResult r = undo.edit("Cut", s1, [&](const QString& snapshot) {
+        EXPECT_EQ(inode(snapshot), before);
+        EXPECT_FALSE(QFile::exists(working));
+        writeFile(working, "half");
+        EditResult failed;
+        failed.Error = "disk full";
+        return failed;
+    });
+    EXPECT_FALSE(r.Done);
+    EXPECT_EQ(inode(working), before);
+    EXPECT_EQ(readFile(working), "A");
+    EXPECT_TRUE(snapshotsOnDisk().isEmpty());
+    EXPECT_TRUE(undo.entries().empty());
+
+    r = undo.edit("Cut", s1, [&](const QString& snapshot) {
+        EditResult done;
+        done.Done = writeFile(working, readFile(snapshot) + "B");
+        return done;
+    });
+    ASSERT_TRUE(r.Done);
+    ASSERT_EQ(undo.entries().size(), 1u);
+    EXPECT_EQ(inode(undo.entries()[0].Path), before);
+    EXPECT_EQ(readFile(undo.entries()[0].Path), "A");
+    EXPECT_EQ(readFile(working), "AB");
+    const QFile::Permissions mode = QFile::permissions(working);
+    EXPECT_TRUE(mode & QFile::WriteOwner);
+    EXPECT_FALSE(mode &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    EXPECT_EQ(undo.undo(s2), s1);
+    EXPECT_EQ(readFile(working), "A");
 }

@@ -43,7 +43,7 @@ bool TGraph::finishEdit(const EditResult& result, qint64 selectionStart, qint64 
         showEditError(result.Error);
         return false;
     }
-    ReloadAfterEdit(selectionStart, selectionEnd);
+    ReloadAfterEdit(selectionStart, selectionEnd, result.UnchangedBefore);
     return true;
 }
 
@@ -148,9 +148,9 @@ void TGraph::putBack(bool copied, const std::optional<TimePlace>& place) {
     ReloadAfterEdit();
 }
 
-void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd) {
+void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd, qint64 unchangedBefore) {
     const ChannelMask wasTicked = View.Ticked;
-    if (!LoadGraphPlotData(Doc->workingFile(), Data))
+    if (!LoadGraphPlotData(Doc->workingFile(), Data, nullptr, unchangedBefore))
         showEditError("The working copy '" + Doc->workingFile() + "' cannot be read.");
     View.Present = Data.Present;
     setPlotLength(View, Data.PlotLength);

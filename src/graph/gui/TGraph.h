@@ -119,7 +119,9 @@ public:
     void EditRedo();
     // After an edit, undo or redo: channels rescanned, lines reloaded, the view kept within
     // the plot, and the pending selection (-1: none) applied.
-    void ReloadAfterEdit(qint64 selectionStart = -1, qint64 selectionEnd = -1);
+    // unchangedBefore: the edit's EditResult::UnchangedBefore (what the reload may keep).
+    void ReloadAfterEdit(qint64 selectionStart = -1, qint64 selectionEnd = -1,
+                         qint64 unchangedBefore = 0);
 
     // ---- edit commands: the window's own actions behind its tool buttons ----
     enum EditAction {

@@ -1,0 +1,170 @@
+#pragma once
+// A channel's point list in a compact form: 4 bytes a point instead of 8, so that opening a
+// long recording writes half as much fresh memory.
+//
+// Points come in blocks of 256. A block keeps the time of its first point, and each point
+// its time as a 16-bit offset from it; a block whose times span more than 65535 s (a channel
+// recorded rarely, or times going back in a damaged file) keeps its points' full times in a
+// side array instead. Values are 16-bit offsets from the list's value base (the lowest value
+// of the channel's range: -32768 for signed channels, 0 for the others), which holds every
+// value a plot record can give; a value outside base .. base + 65535 (only a list filled by
+// hand can have one) turns the list to full 32-bit values. X and Y give back exactly the
+// points appended, so what is drawn from the list does not change by a pixel.
+//
+// It has no point limit and takes its storage from LargeArray.
+
+#include "platform/LargeArray.h"
+
+#include <QtGlobal>
+
+struct TGraphPoint {
+    qint32 X = 0;
+    qint32 Y = 0;
+    friend bool operator==(const TGraphPoint&, const TGraphPoint&) = default;
+};
+
+class GraphPointList {
+public:
+    static constexpr int BlockShift = 8;
+    static constexpr qsizetype BlockSize = qsizetype(1) << BlockShift;
+    static constexpr qint32 SignedValueBase = -32768;
+
+    GraphPointList() = default;
+    GraphPointList(const GraphPointList&) = delete;
+    GraphPointList& operator=(const GraphPointList&) = delete;
+    GraphPointList(GraphPointList&&) = default;
+    GraphPointList& operator=(GraphPointList&&) = default;
+
+    qsizetype Count() const { return count; }
+    qint32 X(qsizetype i) const {
+        const Block& b = blocks[i >> BlockShift];
+        return b.Wide < 0 ? b.Base + qint32(offsets[i]) : wideTimes[b.Wide + (i & (BlockSize - 1))];
+    }
+    qint32 Y(qsizetype i) const { return wideValues ? values32[i] : valueBase + qint32(values[i]); }
+    TGraphPoint operator[](qsizetype i) const { return {X(i), Y(i)}; }
+    TGraphPoint Back() const { return (*this)[count - 1]; }
+
+    // The values as stored, for loops over many points: when ValuesAre16Bit, value i is
+    // ValueBase() + Values16()[i].
+    bool ValuesAre16Bit() const { return !wideValues; }
+    const quint16* Values16() const { return values.Data(); }
+    qint32 ValueBase() const { return valueBase; }
+
+    void AddPoint(TGraphPoint p) {
+        if (count == capacity)
+            grow();
+        Put(p.X, p.Y);
+    }
+    // Appends unless the last point is the same point.
+    void AddPointIfChanged(TGraphPoint p) {
+        if (count == 0 || !(Back() == p))
+            AddPoint(p);
+    }
+    // Appends within the room reserved (Reserve): the loader's loop.
+    void Put(qint32 time, qint32 value) {
+        const qsizetype n = count;
+        if ((n & (BlockSize - 1)) == 0)
+            startBlock(time);
+        const qint64 off = qint64(time) - lastBase;
+        if (lastWide || quint64(off) > 0xFFFF)
+            putWideTime(n, time);
+        else
+            offsets.MutableData()[n] = quint16(off);
+        const qint64 v = qint64(value) - valueBase;
+        if (wideValues || quint64(v) > 0xFFFF)
+            putWideValue(n, value);
+        else
+            values.MutableData()[n] = quint16(v);
+        count = n + 1;
+    }
+
+    // A loader's way in for many points (after ReserveMore): keeps the list's cursor in
+    // registers and takes the common point (within a block, time and value fitting their 16
+    // bits) without calling out; Finish hands the count back to the list.
+    class Appender {
+    public:
+        Appender() = default;
+        explicit Appender(GraphPointList& l) : list(&l) { load(); }
+        void Put(qint32 time, qint32 value) {
+            const qint64 dt = qint64(time) - base;
+            const qint64 dv = qint64(value) - valueBase;
+            if ((n & (BlockSize - 1)) != 0 && narrow && quint64(dt) <= 0xFFFF &&
+                quint64(dv) <= 0xFFFF) {
+                offsets[n] = quint16(dt);
+                values[n] = quint16(dv);
+                ++n;
+                return;
+            }
+            list->count = n;
+            list->Put(time, value);
+            load();
+        }
+        void Finish() {
+            if (list)
+                list->count = n;
+        }
+
+    private:
+        void load() {
+            offsets = list->offsets.MutableData();
+            values = list->values.MutableData();
+            n = list->count;
+            base = list->lastBase;
+            valueBase = list->valueBase;
+            narrow = !list->lastWide && !list->wideValues;
+        }
+        GraphPointList* list = nullptr;
+        quint16* offsets = nullptr;
+        quint16* values = nullptr;
+        qsizetype n = 0;
+        qint32 base = 0;
+        qint32 valueBase = 0;
+        bool narrow = false;
+    };
+
+    // The lowest value the list holds in 16 bits; set while the list is empty (else ignored).
+    void SetValueBase(qint32 base) {
+        if (count == 0)
+            valueBase = base;
+    }
+    void Clear();
+    // Keeps the first n points.
+    void Truncate(qsizetype n);
+    // Room for n points in all; false when the memory cannot be had.
+    bool Reserve(qsizetype n);
+    // Room for `more` points beyond those held (growing by half at least); throws
+    // std::bad_alloc when the memory cannot be had.
+    void ReserveMore(qsizetype more) {
+        if (count + more > capacity)
+            growFor(more);
+    }
+    // Gives back the room beyond the points held.
+    void ShrinkToFit();
+    qsizetype Capacity() const { return capacity; }
+    // Bytes of memory held.
+    qint64 MemoryBytes() const;
+
+private:
+    struct Block {
+        qint32 Base = 0;  // time of the block's first point
+        qint32 Wide = -1; // else the index of its points' times in wideTimes
+    };
+    void grow() { growFor(1); }
+    void growFor(qsizetype more);
+    void startBlock(qint32 time);
+    void putWideTime(qsizetype n, qint32 time);
+    void putWideValue(qsizetype n, qint32 value);
+    void sync(); // the arrays' sizes from count
+
+    LargeArray<quint16> offsets;
+    LargeArray<quint16> values;
+    LargeArray<Block> blocks;
+    LargeArray<qint32> wideTimes; // BlockSize entries per wide block
+    LargeArray<qint32> values32;  // every value, once the list holds one beyond 16 bits
+    qsizetype count = 0;
+    qsizetype capacity = 0;
+    qint32 valueBase = SignedValueBase;
+    qint32 lastBase = 0; // the last block's
+    bool lastWide = false;
+    bool wideValues = false;
+};
