@@ -100,7 +100,7 @@ TEST(GraphLinePoints, AColumnOfManyPointsBecomesItsFirstExtremesAndLast) {
 TEST(GraphLinePoints, BelowOneSecondPerPixelTheLineRunsInSteps) {
     // Voltage 100, 200, 150 at seconds 0, 1, 2 and 120 at 20, 8 pixels a second from 0:
     // x = 30 + 8 t, y = 100 - value.
-    const TGraphLine line = lineOf({{0, 100}, {1, 200}, {2, 150}, {20, 120}});
+    const GraphPointList line = lineOf({{0, 100}, {1, 200}, {2, 150}, {20, 120}});
     GraphLinePyramid pyramid;
     pyramid.Build(line);
     struct Case {
