@@ -1,7 +1,7 @@
 #include "appearance/SchemePreviewLayout.h"
 
 #include "appearance/AppearanceItems.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 namespace {
 constexpr int ItemBackground = 0, ItemSelection = 1, ItemRulerLine = 2, ItemRulerValue = 3;

@@ -4,8 +4,9 @@
 // zepctl run the same sequences; they differ only in where the log goes and how the
 // super-lock password is confirmed.
 
-#include "link/CommonRoutines.h"
+#include "config/SuperLockPassword.h"
 #include "link/FunctionDump.h"
+#include "platform/ZepError.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "config/HistoryFields.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "config/SettingsFields.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
+#include "platform/TextRoutines.h"
 
 #include <algorithm>
 

@@ -25,3 +25,8 @@ uint16_t FoldPassword(const QString& upperCasedPassword,
 inline QString normalizedPassword(const QString& password) {
     return password.toUpper();
 }
+
+// The password rule of the super lock: at least 6 characters, none of / < = > [ \\ ] ^ _ { | } ~ `,
+// no space at either end. Shows the reason through showMessageBox and returns false when the
+// password is refused.
+bool CheckPassword(const QString& password);

@@ -4,7 +4,7 @@
 #include "graph/GraphLinePoints.h"
 #include "graph/GraphPainter.h"
 #include "graph/GraphRulers.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

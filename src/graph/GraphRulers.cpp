@@ -1,6 +1,6 @@
 #include "graph/GraphRulers.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 namespace {
 // Below one second per pixel the time ticks fall on whole seconds, a tick every 32 pixels

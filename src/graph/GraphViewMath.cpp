@@ -1,6 +1,6 @@
 #include "graph/GraphViewMath.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "appearance/AppearanceItems.h"
 #include "appearance/SchemePreviewLayout.h"
 #include "graph/GraphPainter.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QPainter>
 #include <array>

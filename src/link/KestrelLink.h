@@ -4,10 +4,10 @@
 // thread, where ReceiveBytes assembles frames and calls OnMessageReceive. It knows nothing of
 // what the messages mean; TZEP60 derives from it.
 
-#include "link/CommonRoutines.h"
 #include "link/FrameAssembler.h"
 #include "platform/PortMap.h"
 #include "platform/SerialPort.h"
+#include "platform/ZepError.h"
 
 #include <QObject>
 #include <QSemaphore>

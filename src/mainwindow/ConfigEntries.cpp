@@ -1,7 +1,8 @@
 #include "mainwindow/ConfigEntries.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/ConfigTokens.h"
 #include "platform/SettingsList.h"
+#include "platform/ZepError.h"
 
 #include <QRegularExpression>
 

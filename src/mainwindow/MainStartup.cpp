@@ -1,16 +1,17 @@
 // Start-up and shut-down of the main window: checks, registry, display surfaces and the
 // configuration file (the windows of the last run are restored in OpenedWindows.cpp).
 
-#include "link/CommonRoutines.h"
 #include "mainwindow/CommunicationSetup.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/RecordingCommands.h"
 #include "mainwindow/WindowBounds.h"
 #include "mainwindow/ZEPLinkMain.h"
+#include "platform/ConfigTokens.h"
 #include "platform/MessageBox.h"
 #include "platform/PortMap.h"
 #include "platform/Registry.h"
+#include "platform/ZepError.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "platform/gui/HelpWindow.h"
 
@@ -67,7 +68,7 @@ bool TMain::FormCreate() {
         fatal("Fatal Error : '" + reg.readString("SystemRoot") + "/Win.ini' not found!");
         return false;
     }
-    setWinDecimalSeparator(separator.unicode() < 128 ? char(separator.unicode()) : '.');
+    DecimalSeparator = separator;
 
     // Where the person's files go (nothing to make in the program folder's layout); a folder
     // that cannot be made shows as the error of the file written there.

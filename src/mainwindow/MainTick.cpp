@@ -5,8 +5,8 @@
 // the quiet reconnection after the serial device hung up.
 
 #include "graph/gui/GraphSlots.h"
-#include "link/CommonRoutines.h"
 #include "mainwindow/ZEPLinkMain.h"
+#include "platform/FixedPointText.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingWindows.h"

@@ -3,8 +3,9 @@
 #include "graph/gui/GraphPlacement.h"
 #include "graph/gui/GraphSlots.h"
 #include "graph/gui/TGraph.h"
-#include "link/CommonRoutines.h"
 #include "platform/SettingsList.h"
+#include "platform/TextRoutines.h"
+#include "platform/ZepError.h"
 
 #include <QFileInfo>
 #include <QMdiSubWindow>

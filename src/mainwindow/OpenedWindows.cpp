@@ -5,11 +5,11 @@
 
 #include "graph/GraphNames.h"
 #include "graph/gui/GraphSlots.h"
-#include "link/CommonRoutines.h"
 #include "mainwindow/ConfigEntries.h"
 #include "mainwindow/OpenedGraphs.h"
 #include "mainwindow/ZEPLinkMain.h"
 #include "platform/MessageBox.h"
+#include "platform/ZepError.h"
 #include "readings/ReadingWindow.h"
 #include "readings/ReadingWindows.h"
 

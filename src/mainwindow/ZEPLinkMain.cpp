@@ -1,5 +1,6 @@
 #include "mainwindow/ZEPLinkMain.h"
 
+#include "config/gui/SettingsPages.h"
 #include "config/gui/ZEPHistory.h"
 #include "config/gui/ZEPSetup.h"
 #include "graph/gui/GraphSlots.h"
@@ -86,6 +87,7 @@ void TMain::createDialogs() {
             [this] { MonitorConfig->ZEPSetup->exec(); });
     connect(this, &TMain::historyDialogRequested, MonitorConfig->ZEPHistory,
             [this] { MonitorConfig->ZEPHistory->exec(); });
+    MonitorConfig->ZEPSetup->Pages->setDecimalSeparator(DecimalSeparator);
     connect(this, &TMain::functionDumpArrived, MonitorConfig->ZEPSetup,
             [this] { MonitorConfig->ZEPSetup->settingsArrived(ZEP60->FunctionDump); });
     Environment = new EnvironmentCommands(MonitorConfig->Options1, context());

@@ -98,6 +98,7 @@ public:
     SettingsList& settings() override { return Settings; }
     bool autoPowerOn() const override { return Options.AutoPowerOn; }
     bool blinkOn() const override { return BlinkOn; }
+    QChar decimalSeparator() const override { return DecimalSeparator; }
     DisplaySurfaces* displaySurfaces() override { return DirectDraw.get(); }
     QMdiArea* mdiArea() override { return MdiArea; }
     void addToWindowList(const QString& name, int tag) override;
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<DisplaySurfaces> DirectDraw;
     uint32_t TickCounter = 0;
     bool BlinkOn = true;
+    QChar DecimalSeparator = QLatin1Char('.'); // the system's, read at start
     bool LinkWasActive = false;
     MonitorValues ReadingSource; // the values of the last status update
     int TickTimerId = 0;

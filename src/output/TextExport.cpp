@@ -1,6 +1,6 @@
 #include "output/TextExport.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "plot/PlotStream.h"
 
 #include <QIODevice>

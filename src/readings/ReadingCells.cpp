@@ -1,6 +1,6 @@
 #include "readings/ReadingCells.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "readings/SpriteLayout.h"
 
 namespace {

@@ -23,6 +23,8 @@ public:
     virtual bool autoPowerOn() const = 0;
     // The tick's blink phase: blinking elements are lit while it is true.
     virtual bool blinkOn() const = 0;
+    // The system's decimal separator, as the readings' boxes show it.
+    virtual QChar decimalSeparator() const { return QLatin1Char('.'); }
     // The display surfaces made at start; null when there are none (nothing is painted then).
     virtual DisplaySurfaces* displaySurfaces() = 0;
     // The frame's MDI area, in which reading windows are opened.

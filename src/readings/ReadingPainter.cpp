@@ -1,6 +1,6 @@
 #include "readings/ReadingPainter.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingCells.h"
 #include "readings/SpriteLayout.h"

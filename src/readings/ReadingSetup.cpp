@@ -1,6 +1,6 @@
 #include "readings/ReadingSetup.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "platform/SettingsList.h"
 #include "platform/gui/HelpWindow.h"
 #include "readings/ReadingHost.h"
@@ -121,8 +121,7 @@ bool TReadingSetup::FormShow() {
         Label1->setEnabled(false);
         Edit1->setEnabled(false);
         Edit1->setText(reading->PreciseMode == 1
-                           ? QStringLiteral("50") + QChar::fromLatin1(WinDecimalSeparator()) +
-                                 QStringLiteral("00")
+                           ? QStringLiteral("50") + host.decimalSeparator() + QStringLiteral("00")
                            : QStringLiteral("50"));
         Label3->setEnabled(false);
         ComboBox2->setEnabled(false);

@@ -1,6 +1,6 @@
 #include "recording/Recorder.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "config/SettingsFields.h"
 #include "SampleSettingsRecord.h"
 #include "config/HistoryFields.h"
-#include "link/CommonRoutines.h"
 #include "link/SettingsCodec.h"
+#include "platform/ZepError.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "config/SettingsForm.h"
-#include "link/CommonRoutines.h"
+#include "platform/ZepError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
-#include "link/CommonRoutines.h"
 #include "TestSupport.h"
+#include "config/SuperLockPassword.h"
+#include "platform/ConfigTokens.h"
+#include "platform/FixedPointText.h"
+#include "platform/TextRoutines.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,17 +54,22 @@ TEST(CommonRoutines, ParseFixedKeepsDigitsAndTheFirstSeparatorAndRoundsExactly) 
         {"99999999999999999999999", 0, INT64_MAX},
     };
     for (const char separator : {'.', ','}) {
-        setWinDecimalSeparator(separator);
         for (const Case& c : cases)
-            EXPECT_EQ(ParseFixed(QString::fromLatin1(c.text), c.decimals), c.value)
+            EXPECT_EQ(ParseFixed(QString::fromLatin1(c.text), c.decimals, QChar(separator)),
+                      c.value)
                 << c.text << " separator " << separator;
     }
-    setWinDecimalSeparator('.');
 }
 
-TEST(CommonRoutines, ParseFixedOfALoneSeparatorIsAConversionError) {
+TEST(CommonRoutines, ParseFixedOfALoneSeparatorIsAConversionErrorNamingTheSystemsSeparator) {
     for (const char* text : {".", ",", " , V", "..."})
         EXPECT_THROW(ParseFixed(QString::fromLatin1(text), 1), EConvertError) << text;
+    try {
+        ParseFixed(QStringLiteral("."), 1, QLatin1Char(','));
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), "',' is not a valid floating point value");
+    }
 }
 
 TEST(CommonRoutines, RoundHalfAwayAndClamp) {

@@ -1,6 +1,6 @@
 #include "mainwindow/ConfigEntries.h"
-#include "link/CommonRoutines.h"
 #include "platform/SettingsList.h"
+#include "platform/ZepError.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "SimHarness.h"
 #include "TestSupport.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,7 +3,6 @@
 
 #include "readings/ReadingSetup.h"
 #include "ReadingFixture.h"
-#include "link/CommonRoutines.h"
 #include "readings/ReadingWindows.h"
 
 #include <QApplication>
@@ -103,7 +102,7 @@ TEST_F(ReadingSetup, ShowsTheReadingsValuesAndEnablesByReading) {
     EXPECT_EQ(setup.Label1->text(), "Maximum Temperature :");
     EXPECT_FALSE(setup.Edit1->isEnabled());
     EXPECT_FALSE(setup.Label1->isEnabled());
-    EXPECT_EQ(setup.Edit1->text(), QString("50") + QChar(WinDecimalSeparator()) + "00");
+    EXPECT_EQ(setup.Edit1->text(), "50.00");
     EXPECT_FALSE(setup.ComboBox2->isEnabled());
     EXPECT_EQ(setup.ComboBox2->currentIndex(), -1);
     temperature->PreciseMode = 0;

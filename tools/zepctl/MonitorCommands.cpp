@@ -6,7 +6,7 @@
 #include "ZepctlCommand.h"
 
 #include "config/SettingsFields.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QRegularExpression>
 #include <QTimer>

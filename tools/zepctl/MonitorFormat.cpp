@@ -2,7 +2,7 @@
 
 #include "config/HistoryFields.h"
 #include "config/SettingsFields.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -14,7 +14,6 @@
 #include "config/SettingsFields.h"
 #include "config/SuperLockPassword.h"
 #include "config/SuperLockSwitch.h"
-#include "link/CommonRoutines.h"
 #include "platform/WaitProcessingMessages.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "config/gui/SettingsPages.h"
 
 #include "config/SettingsFields.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/HelpWindow.h"
 
@@ -261,8 +261,10 @@ void SettingsPages::leave(int index) {
     typedIn.remove(index);
     try {
         form.leave(index);
-    } catch (const EConvertError& e) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok, e.message());
+    } catch (const EConvertError&) {
+        // Only a text that keeps nothing but a separator is refused.
+        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
+                       notAFloatingPointValueText(decimalSeparator));
     }
     showForm();
 }

@@ -36,6 +36,9 @@ public:
     // Shows the page of the box and puts the focus on it.
     void focusBox(const QString& name);
 
+    // The system's decimal separator, named in the message of a box text that holds no number.
+    void setDecimalSeparator(QChar separator) { decimalSeparator = separator; }
+
 private:
     QWidget* buildPage(int page);
     QWidget* buildBox(int index, QWidget* parent);
@@ -47,4 +50,5 @@ private:
     std::vector<QWidget*> controlAt; // by box index
     QHash<QString, QWidget*> controls;
     QSet<int> typedIn; // edit boxes typed in since they were last left
+    QChar decimalSeparator = QLatin1Char('.');
 };

@@ -2,7 +2,6 @@
 
 #include "config/SuperLockPassword.h"
 #include "config/SuperLockSwitch.h"
-#include "link/CommonRoutines.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitProcessingMessages.h"
 #include "platform/gui/HelpWindow.h"

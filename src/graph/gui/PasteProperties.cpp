@@ -1,6 +1,6 @@
 #include "graph/gui/PasteProperties.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "graph/GraphViewMath.h"
 #include "graph/gui/GraphDrawingArea.h"
 #include "graph/gui/GraphSlots.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DisplaySurfaces.h"
 

@@ -6,7 +6,7 @@
 #include "graph/GraphViewMath.h"
 #include "graph/gui/GraphDrawingArea.h"
 #include "graph/gui/TGraph.h"
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QKeyEvent>
 #include <QLabel>

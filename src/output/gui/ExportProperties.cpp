@@ -1,6 +1,7 @@
 #include "output/gui/ExportProperties.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/ConfigTokens.h"
+#include "platform/ZepError.h"
 #include "platform/gui/HelpWindow.h"
 
 #include <QButtonGroup>

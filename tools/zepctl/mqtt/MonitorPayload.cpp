@@ -1,6 +1,6 @@
 #include "MonitorPayload.h"
 
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

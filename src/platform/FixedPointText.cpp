@@ -1,16 +1,9 @@
-#include "link/CommonRoutines.h"
+#include "platform/FixedPointText.h"
 
-#include "platform/MessageBox.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-std::atomic<char> decimalSeparator{'.'};
 
 QString fixedText(bool negative, uint64_t magnitude, int decimals) {
     QString digits = QString::number(magnitude);
@@ -30,11 +23,8 @@ QString twoDigits(int v) {
 
 } // namespace
 
-char WinDecimalSeparator() {
-    return decimalSeparator.load();
-}
-void setWinDecimalSeparator(char separator) {
-    decimalSeparator.store(separator);
+QString notAFloatingPointValueText(QChar decimalSeparator) {
+    return QStringLiteral("'%1' is not a valid floating point value").arg(decimalSeparator);
 }
 
 QString ZeroPad(int value, int width) {
@@ -55,7 +45,7 @@ QString FormatFixed64(int64_t value, int decimals) {
     return fixedText(negative, magnitude, decimals);
 }
 
-int64_t ParseFixed(const QString& text, int decimals) {
+int64_t ParseFixed(const QString& text, int decimals, QChar decimalSeparator) {
     // The kept digits before and after the separator. Whatever the separator character is,
     // the standard conversion reads it as the decimal point, so the number is the same.
     QString whole, fraction;
@@ -68,8 +58,7 @@ int64_t ParseFixed(const QString& text, int decimals) {
         }
     }
     if (separatorKept && whole.isEmpty() && fraction.isEmpty())
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
-                                .arg(QLatin1Char(WinDecimalSeparator())));
+        throw EConvertError(notAFloatingPointValueText(decimalSeparator));
 
     // Scale by moving the first `decimals` fraction digits in front of the point; the next
     // digit decides the rounding (a positive value: 5 or more rounds away from zero).
@@ -122,18 +111,6 @@ int64_t Clamp64(int64_t value, int64_t low, int64_t high) {
     return value;
 }
 
-bool TextContains(const QString& pattern, const QString& text) {
-    if (text.isEmpty() || pattern.isEmpty())
-        return false;
-    return text.contains(pattern, Qt::CaseSensitive);
-}
-
-QString RemoveChar(QChar c, const QString& text) {
-    QString result = text;
-    result.remove(c);
-    return result;
-}
-
 int64_t MinutesToClock(int64_t minutes) {
     return (minutes / 60) * 100 + minutes % 60;
 }
@@ -149,95 +126,4 @@ QString FormatElapsed(int seconds) {
     const int secs = seconds % 60;
     return QString::number(days) + QLatin1Char(':') + twoDigits(hours) + QLatin1Char(':') +
            twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
-}
-
-QString ActualFileName(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return path;
-    // On a file system that ignores case the name found may be spelt differently on disk.
-    const QDir dir = info.dir();
-    const QString name = info.fileName();
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.contains(name))
-        return path;
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            const int cut = path.lastIndexOf(QLatin1Char('/'));
-            return cut < 0 ? entry : path.left(cut + 1) + entry;
-        }
-    }
-    return path;
-}
-
-int NextIntToken(QString& text) {
-    if (text.isEmpty())
-        return 0;
-    QString token;
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char(' ')) {
-            if (!token.isEmpty())
-                break;
-            continue;
-        }
-        token.append(c);
-    }
-    text.remove(0, std::min(i, n - 1) + 1);
-
-    // Optional sign and decimal digits, nothing else.
-    bool ok = !token.isEmpty();
-    for (int k = 0; ok && k < token.size(); ++k) {
-        const QChar c = token[k];
-        ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-             (k == 0 && token.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+')));
-    }
-    const int value = ok ? token.toInt(&ok, 10) : 0;
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(token));
-    return value;
-}
-
-void NextBracketToken(QString& text, QString& token) {
-    token.clear();
-    const int n = static_cast<int>(text.size());
-    int i = 0;
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    if (i == n)
-        return;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('>'))
-            break;
-        if (c != QLatin1Char('<'))
-            token.append(c);
-    }
-    text.remove(0, std::min(i, n - 1) + 1);
-}
-
-bool CheckPassword(const QString& password) {
-    if (password.size() < 6) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                       QStringLiteral("A password must contain at least 6 characters!"));
-        return false;
-    }
-    static const QString forbidden = QStringLiteral("/<=>[\\]^_{|}~`");
-    for (const QChar c : password) {
-        if (forbidden.contains(c)) {
-            showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                           QStringLiteral("A password cannot contain any of the following "
-                                          "characters : \r\n\t\t< > [ ] { } \\ / = | ^ _ ~ `"));
-            return false;
-        }
-    }
-    if (password.front() == QLatin1Char(' ') || password.back() == QLatin1Char(' ')) {
-        showMessageBox(MsgIcon::Error, MsgButtons::Ok,
-                       QStringLiteral("A password cannot start or end with a space!"));
-        return false;
-    }
-    return true;
 }
