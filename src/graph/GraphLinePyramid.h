@@ -4,8 +4,8 @@
 // costs a few look-ups. Level k holds the extremes of blocks of (16 << k) points; the
 // points themselves serve below that, which keeps the pyramid near an eighth of the list.
 
+#include "graph/GraphLine.h"
 #include "platform/LargeArray.h"
-#include "plot/GraphLine.h"
 
 #include <vector>
 

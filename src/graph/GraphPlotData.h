@@ -3,8 +3,8 @@
 // list, the plot's length and its present channels. Opening a plot file makes the window's
 // working copy and loads all of this in one go.
 
+#include "graph/GraphLine.h"
 #include "graph/GraphLinePyramid.h"
-#include "plot/GraphLine.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 // Every reader of plot streams over arbitrary bytes, whole and in trickles: they must agree
 // with each other and never crash, hang or grow without bound.
 #include "fuzz_plot_support.h"
-#include "plot/GraphLine.h"
+#include "graph/GraphLine.h"
 #include "plot/PlotSummary.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // values: blocks whose times span too much, times going back, values beyond 16 bits, and
 // lists cut back and filled on.
 
-#include "plot/GraphPointList.h"
+#include "graph/GraphPointList.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Building small plots by hand and reading streams back for the plot tests.
 
-#include "plot/GraphLine.h"
+#include "graph/GraphLine.h"
 #include "plot/PlotStream.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "plot/PlotStream.h"
 #include "PlotFixtures.h"
-#include "plot/GraphLine.h"
+#include "graph/GraphLine.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

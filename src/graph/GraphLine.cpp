@@ -1,4 +1,4 @@
-#include "plot/GraphLine.h"
+#include "graph/GraphLine.h"
 
 #include <QFile>
 

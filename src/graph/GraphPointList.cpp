@@ -1,4 +1,4 @@
-#include "plot/GraphPointList.h"
+#include "graph/GraphPointList.h"
 
 #include <algorithm>
 #include <new>

@@ -5,8 +5,8 @@
 // TGraphLine is the plain form of a list of points (8 bytes each, any values): a line's screen
 // points.
 
+#include "graph/GraphPointList.h"
 #include "platform/LargeArray.h"
-#include "plot/GraphPointList.h"
 #include "plot/PlotStream.h"
 
 #include <QString>
