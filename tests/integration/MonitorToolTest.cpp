@@ -169,6 +169,19 @@ TEST(MonitorTool, HistoryAndFirmwareComeThrough) {
     EXPECT_EQ(j.value("text").toObject().value("ChargeCycles").toString(), "37");
 }
 
+// A monitor that sends its readings only every 20 s: each answer must end its wait when it is
+// decoded, not when the next message comes or the time limit runs out (clear-history first
+// asks the status with a 3 s limit, then waits its fixed 0.5 s).
+TEST(MonitorTool, AnAnswerEndsItsWaitWithoutWaitingForTheNextMessage) {
+    SimProcess sim({"--interval", "20000"});
+    ASSERT_TRUE(sim.running()) << qPrintable(sim.startError);
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult r = runZepctl(monitorArgs(sim.device, {"clear-history"}));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_LT(clock.elapsed(), 2500) << "the wait ran to its time limit";
+}
+
 TEST(MonitorTool, SilentOrDeafMonitorEndsWithExitOne) {
     {
         SimProcess sim({"--deaf"});

@@ -37,11 +37,15 @@ MonitorSession::MonitorSession(const QString& device) : path(device) {
                        : MsgResult::Ok;
         });
     zep.setDevicePath(device);
-    // After every decoded message the current wait looks whether it is over.
-    QObject::connect(&zep, &TZEP60::messageDecoded, [this] {
+    // Every message goes through the component's decoding first, with every signal it sends
+    // and so every listener of the command; only then does the current wait look whether it
+    // is over. (Checked from a listener of its own, the wait could look before the listener
+    // that ends it had run, and go on until the next message or its time limit.)
+    zep.OnMessageReceive = [this](TKestrelLink* sender, TKestrelLinkMessage message) {
+        zep.DecodeMessage(sender, message);
         if (loop && doneCheck && doneCheck())
             loop->quit();
-    });
+    };
     QObject::connect(&zep, &TZEP60::hungUp, [this] {
         if (!hangUpEndsWait)
             return;
