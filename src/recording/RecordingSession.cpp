@@ -56,12 +56,21 @@ void RecordingSession::setChoice(const RecordingChoice& chosen) {
 }
 
 void RecordingSession::begin(const QString& capturePath, Start start) {
+    create(capturePath);
+    this->start(start);
+}
+
+void RecordingSession::create(const QString& capturePath) {
     detach();
     failure.clear();
     fresh = 0;
     isSilent = false;
+    current = State::Idle;
     choice.applyTo(rec);
     rec.open(capturePath);
+}
+
+void RecordingSession::start(Start start) {
     if (start == Start::AtOnce) {
         try {
             rec.start(monitor.values());

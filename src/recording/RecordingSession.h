@@ -36,6 +36,10 @@ public:
     // DataFileError when the capture cannot be created (the error says why; nothing that
     // was at the path is touched).
     void begin(const QString& capturePath, Start start);
+    // The two halves of begin, for a front end that makes sure of the capture's place before
+    // it opens the device: create throws as begin does; start listens to the monitor from now.
+    void create(const QString& capturePath);
+    void start(Start start);
     // Stop: the stop records at the current values, and the capture is closed. A recording
     // still waiting for its first values writes nothing. Returns false (with cause()) when the
     // stop records could not be written; what was captured before stays.

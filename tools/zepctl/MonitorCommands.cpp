@@ -24,17 +24,6 @@ constexpr int kDefaultCountTimeoutS = 10;
 // The monitor is given this long to store a new settings record before it is read back.
 constexpr int kStoreSettleMs = 150;
 
-int usageError(const QString& text) {
-    printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", MonitorUsage);
-    return ExitUsage;
-}
-
-void printLine(const QString& line) {
-    std::fprintf(stdout, "%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
 // A whole number from min on, or nothing.
 std::optional<int> wholeNumber(const QString& text, int min) {
     bool ok = false;
@@ -54,12 +43,13 @@ int watch(MonitorSession& session, const QStringList& args) {
         } else if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
             const auto n = wholeNumber(args[i + 1], 1);
             if (!n)
-                return usageError(QString("%1 needs a whole number from 1 on, not '%2'")
-                                      .arg(args[i], args[i + 1]));
+                return printUsageError(QString("%1 needs a whole number from 1 on, not '%2'")
+                                           .arg(args[i], args[i + 1]),
+                                       MonitorUsage);
             (args[i] == "--count" ? count : timeoutS) = *n;
             ++i;
         } else {
-            return usageError(QString("watch: unexpected '%1'").arg(args[i]));
+            return printUsageError(QString("watch: unexpected '%1'").arg(args[i]), MonitorUsage);
         }
     }
     if (timeoutS < 0 && count > 0)
@@ -155,23 +145,25 @@ bool numberMissing(SettingsField field, const QString& text) {
 
 int setSettings(MonitorSession& session, const QStringList& assignments) {
     if (assignments.isEmpty())
-        return usageError("settings set needs at least one Field=Text");
+        return printUsageError("settings set needs at least one Field=Text", MonitorUsage);
     QList<QPair<SettingsField, QString>> entries;
     for (const QString& a : assignments) {
         const int eq = a.indexOf('=');
         const auto field = eq > 0 ? settingsFieldFromName(a.left(eq)) : std::nullopt;
         if (eq <= 0)
-            return usageError(QString("'%1' is not Field=Text").arg(a));
+            return printUsageError(QString("'%1' is not Field=Text").arg(a), MonitorUsage);
         if (!field)
-            return usageError(QString("'%1' is no settings field").arg(a.left(eq)));
+            return printUsageError(QString("'%1' is no settings field").arg(a.left(eq)),
+                                   MonitorUsage);
         // The dialog's lenient entry rules would turn these into a value (an empty Capacity
         // into the smallest one): from a script they are a mistake, e.g. an unset variable.
         const QString text = a.mid(eq + 1);
         if (text.trimmed().isEmpty())
-            return usageError(QString("%1: the value is empty").arg(a.left(eq)));
+            return printUsageError(QString("%1: the value is empty").arg(a.left(eq)), MonitorUsage);
         if (numberMissing(*field, text))
-            return usageError(QString("%1: '%2' holds no digit; this field takes a number")
-                                  .arg(a.left(eq), text));
+            return printUsageError(
+                QString("%1: '%2' holds no digit; this field takes a number").arg(a.left(eq), text),
+                MonitorUsage);
         entries.append({*field, text});
     }
 
@@ -187,10 +179,12 @@ int setSettings(MonitorSession& session, const QStringList& assignments) {
     for (const auto& [field, text] : entries) {
         try {
             if (!applyEntry(field, text, record))
-                return usageError(QString("%1: '%2' is not a value this field takes")
-                                      .arg(settingsFieldName(field), text));
+                return printUsageError(QString("%1: '%2' is not a value this field takes")
+                                           .arg(settingsFieldName(field), text),
+                                       MonitorUsage);
         } catch (const EConvertError& e) {
-            return usageError(QString("%1: %2").arg(settingsFieldName(field), e.message()));
+            return printUsageError(QString("%1: %2").arg(settingsFieldName(field), e.message()),
+                                   MonitorUsage);
         }
     }
     if (!alarmLevelsInOrder(record)) {
@@ -227,7 +221,8 @@ int settings(MonitorSession& session, const QStringList& args) {
         return setSettings(session, args.mid(1));
     const bool json = args == QStringList{"--json"};
     if (!args.isEmpty() && !json)
-        return usageError(QString("settings: unexpected '%1'").arg(args.join(' ')));
+        return printUsageError(QString("settings: unexpected '%1'").arg(args.join(' ')),
+                               MonitorUsage);
     if (!session.open())
         return ExitIoError;
     if (const auto failed = readSettings(session))
@@ -243,7 +238,8 @@ int settings(MonitorSession& session, const QStringList& args) {
 int history(MonitorSession& session, const QStringList& args) {
     const bool json = args == QStringList{"--json"};
     if (!args.isEmpty() && !json)
-        return usageError(QString("history: unexpected '%1'").arg(args.join(' ')));
+        return printUsageError(QString("history: unexpected '%1'").arg(args.join(' ')),
+                               MonitorUsage);
     if (!session.open())
         return ExitIoError;
     if (const auto failed =
@@ -260,7 +256,8 @@ int history(MonitorSession& session, const QStringList& args) {
 
 int firmware(MonitorSession& session, const QStringList& args) {
     if (!args.isEmpty())
-        return usageError(QString("firmware: unexpected '%1'").arg(args.join(' ')));
+        return printUsageError(QString("firmware: unexpected '%1'").arg(args.join(' ')),
+                               MonitorUsage);
     if (!session.open())
         return ExitIoError;
     if (const auto failed = ask(session, MonitorAnswer::FirmwareVersion,

@@ -33,19 +33,13 @@ std::map<QString, MonitorCommandFn>& verbs() {
     return table;
 }
 
-int usageError(const QString& text) {
-    printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", MonitorUsage);
-    return ExitUsage;
-}
-
 int monitorGroup(const QStringList& all) {
     QString device;
     QStringList args;
     for (int i = 0; i < all.size(); ++i) {
         if (all[i] == "--device") {
             if (i + 1 >= all.size())
-                return usageError("--device needs a path");
+                return printUsageError("--device needs a path", MonitorUsage);
             device = all[++i];
         } else if (all[i].startsWith("--device=")) {
             device = all[i].mid(9);
@@ -57,14 +51,16 @@ int monitorGroup(const QStringList& all) {
         }
     }
     if (args.isEmpty())
-        return usageError("monitor needs a command: watch, settings, history, firmware, publish, "
-                          "record, program, verify, lock, unlock or clear-history");
+        return printUsageError(
+            "monitor needs a command: watch, settings, history, firmware, publish, "
+            "record, program, verify, lock, unlock or clear-history",
+            MonitorUsage);
     if (device.isEmpty())
-        return usageError("monitor needs --device PATH");
+        return printUsageError("monitor needs --device PATH", MonitorUsage);
     const QString verb = args.takeFirst();
     const auto found = verbs().find(verb);
     if (found == verbs().end())
-        return usageError(QString("unknown monitor command '%1'").arg(verb));
+        return printUsageError(QString("unknown monitor command '%1'").arg(verb), MonitorUsage);
     MonitorSession session(device);
     return found->second(session, args);
 }

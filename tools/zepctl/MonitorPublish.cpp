@@ -51,12 +51,6 @@ struct PublishOptions {
     int intervalMs = 0; // 0: every status message
 };
 
-int usageError(const QString& text) {
-    printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", kPublishUsage);
-    return ExitUsage;
-}
-
 // "host", "host:port", "[v6 address]:port" or a bare v6 address.
 bool parseBroker(const QString& text, PublishOptions& o) {
     QString host = text;
@@ -102,31 +96,36 @@ std::optional<int> parseOptions(const QStringList& args, PublishOptions& o) {
         const QString& a = args[i];
         if (a == "--password" || a.startsWith("--password=")) {
             // What is typed on a command line is readable by every user of the machine.
-            return usageError(QString("the password is never taken from the command line (other "
-                                      "users can read it there): use --password-file FILE or "
-                                      "the environment variable %1")
-                                  .arg(PasswordVariable));
+            return printUsageError(
+                QString("the password is never taken from the command line (other "
+                        "users can read it there): use --password-file FILE or "
+                        "the environment variable %1")
+                    .arg(PasswordVariable),
+                kPublishUsage);
         }
         const QStringList valued{"--broker",        "--topic",  "--id",      "--username",
                                  "--password-file", "--cafile", "--interval"};
         if (!valued.contains(a))
-            return usageError(QString("publish: unexpected '%1'").arg(a));
+            return printUsageError(QString("publish: unexpected '%1'").arg(a), kPublishUsage);
         if (i + 1 >= args.size())
-            return usageError(QString("%1 needs a value").arg(a));
+            return printUsageError(QString("%1 needs a value").arg(a), kPublishUsage);
         const QString v = args[++i];
         if (a == "--broker") {
             if (!parseBroker(v, o))
-                return usageError(QString("--broker needs HOST or HOST:PORT, not '%1'").arg(v));
+                return printUsageError(QString("--broker needs HOST or HOST:PORT, not '%1'").arg(v),
+                                       kPublishUsage);
         } else if (a == "--topic") {
             if (!validTopicPrefix(v))
-                return usageError(QString("--topic: '%1' is no topic prefix (levels separated "
-                                          "by '/', none empty, no '+' or '#')")
-                                      .arg(v));
+                return printUsageError(QString("--topic: '%1' is no topic prefix (levels separated "
+                                               "by '/', none empty, no '+' or '#')")
+                                           .arg(v),
+                                       kPublishUsage);
             o.prefix = v;
         } else if (a == "--id") {
             if (!validMonitorId(v))
-                return usageError(
-                    QString("--id: '%1' may hold only letters, digits, '_' and '-'").arg(v));
+                return printUsageError(
+                    QString("--id: '%1' may hold only letters, digits, '_' and '-'").arg(v),
+                    kPublishUsage);
             o.id = v;
         } else if (a == "--username") {
             o.username = v;
@@ -137,17 +136,18 @@ std::optional<int> parseOptions(const QStringList& args, PublishOptions& o) {
         } else {
             const auto ms = parseInterval(v);
             if (!ms)
-                return usageError(
-                    QString("--interval needs seconds from 0.1 to 86400, not '%1'").arg(v));
+                return printUsageError(
+                    QString("--interval needs seconds from 0.1 to 86400, not '%1'").arg(v),
+                    kPublishUsage);
             o.intervalMs = *ms;
         }
     }
     if (o.host.isEmpty())
-        return usageError("publish needs --broker HOST[:PORT]");
+        return printUsageError("publish needs --broker HOST[:PORT]", kPublishUsage);
     if (!o.passwordFile.isEmpty() && o.username.isEmpty())
-        return usageError("--password-file needs --username");
+        return printUsageError("--password-file needs --username", kPublishUsage);
     if (!o.caFile.isEmpty() && !QFile(o.caFile).open(QIODevice::ReadOnly))
-        return usageError(QString("--cafile: %1 cannot be read").arg(o.caFile));
+        return printUsageError(QString("--cafile: %1 cannot be read").arg(o.caFile), kPublishUsage);
     return std::nullopt;
 }
 
@@ -161,9 +161,10 @@ std::optional<int> readPassword(const PublishOptions& o, std::optional<std::stri
     QString error;
     const std::optional<QString> line = readSecretLine(o.passwordFile, error);
     if (!line)
-        return usageError("--password-file: " + error);
+        return printUsageError("--password-file: " + error, kPublishUsage);
     if (line->isEmpty())
-        return usageError(QString("--password-file: %1 holds no password").arg(o.passwordFile));
+        return printUsageError(QString("--password-file: %1 holds no password").arg(o.passwordFile),
+                               kPublishUsage);
     password = line->toStdString();
     return std::nullopt;
 }
@@ -341,7 +342,7 @@ int publish(MonitorSession& session, const QStringList& args) {
     publisher->setRetained(topics.availability().toStdString(), kOffline.toStdString());
     std::string error;
     if (!publisher->start(&error))
-        return usageError(QString::fromStdString(error));
+        return printUsageError(QString::fromStdString(error), kPublishUsage);
 
     session.catchInterrupts();
     {

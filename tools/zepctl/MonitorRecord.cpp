@@ -139,8 +139,12 @@ int monitorRecord(MonitorSession& session, const QStringList& args) {
     const QString capture = o.out + ".capture";
 
     // A place already taken (another recording, an unconverted capture, a link) is refused
-    // before the device is opened; creating the capture exclusively settles any race.
-    const auto refuse = [&](const DataFileError& e) {
+    // before the device is opened.
+    RecordingSession recording(session.monitor());
+    recording.setChoice(o.choice);
+    try {
+        recording.create(capture);
+    } catch (const DataFileError& e) {
         const Recorder::Occupant occupant = Recorder::occupantAt(capture);
         if (occupant == Recorder::Occupant::EarlierCapture)
             printError(e.message() + "; recover it with 'zepctl plot convert " + capture + " " +
@@ -148,25 +152,13 @@ int monitorRecord(MonitorSession& session, const QStringList& args) {
         else
             printError(e.message());
         return occupant == Recorder::Occupant::Nothing ? ExitIoError : ExitRefused;
-    };
-    RecordingSession recording(session.monitor());
-    recording.setChoice(o.choice);
-    if (Recorder::occupantAt(capture) != Recorder::Occupant::Nothing) {
-        try {
-            recording.begin(capture, RecordingSession::Start::AfterFreshValues);
-        } catch (const DataFileError& e) {
-            return refuse(e);
-        }
-        recording.cancel(); // gone in the meantime: begin again below, after the opening
     }
-    if (!session.open())
+    if (!session.open()) {
+        recording.cancel();
         return ExitIoError;
-    // Begun after the opening: the readings cut by the opening purge are not fresh values.
-    try {
-        recording.begin(capture, RecordingSession::Start::AfterFreshValues);
-    } catch (const DataFileError& e) {
-        return refuse(e);
     }
+    // Started after the opening: the readings cut by the opening purge are not fresh values.
+    recording.start(RecordingSession::Start::AfterFreshValues);
     session.catchInterrupts();
 
     Progress progress(o.verbose);

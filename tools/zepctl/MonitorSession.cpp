@@ -21,11 +21,6 @@ void onInterrupt(int) {
 }
 } // namespace
 
-void printError(const QString& text) {
-    std::fprintf(stderr, "zepctl: %s\n", qPrintable(text));
-    std::fflush(stderr);
-}
-
 MonitorSession::MonitorSession(const QString& device) : path(device) {
     // The link's own messages (a failed purge or close) name the device like every other
     // line zepctl prints.

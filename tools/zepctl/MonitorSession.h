@@ -3,6 +3,8 @@
 // waits for answers while the event loop serves the link's reader, and turns a hang-up or an
 // interrupt into an end of the wait instead of a hang.
 
+#include "ZepctlCommand.h"
+
 #include "link/ZEP60.h"
 #include "platform/MessageBox.h"
 
@@ -49,6 +51,8 @@ public:
 
     // The main window gives the monitor ten retry ticks of 100 ms to answer a request.
     static constexpr int AnswerTimeoutMs = 1100;
+    // The monitor sends its readings every second; this covers a missed batch.
+    static constexpr int MissedBatchTimeoutMs = 3000;
     // Settling time after opening, before the first command's handler is set.
     static constexpr int ReaderStartMs = 150;
 
@@ -63,8 +67,5 @@ private:
     std::unique_ptr<QSocketNotifier> interruptNotifier;
     MessageBoxHandler previousHandler;
 };
-
-// Prints "zepctl: " and the text as one line on standard error.
-void printError(const QString& text);
 
 } // namespace zepctl

@@ -21,31 +21,22 @@ const char* const PresetsUsage = "zepctl presets list|show NAME [--file F]";
 const char* const PresetsSaveUsage = "zepctl presets save NAME --from-device PATH [--presets FILE]";
 const char* const PresetsRemoveUsage = "zepctl presets remove NAME [--presets FILE] [--yes]";
 
-// The monitor sends its readings every second; this covers a missed batch.
-constexpr int MonitorAnswerMs = 3000;
-
-int usage(const QString& text, const char* usageText) {
-    printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", usageText);
-    return ExitUsage;
-}
-
 int answerPresets(const RecordFileRequest& r) {
     if (r.verb == "list") {
         for (const QString& name : loadPresetNames(r.file))
-            printRecordLine(printableName(name));
+            printLine(printableName(name));
         return ExitOk;
     }
     TFunctionDump settings;
     if (!loadPreset(r.name, settings, r.file))
         return recordNotFound("preset", r);
-    printRecordLine("Name: " + printableName(r.name));
+    printLine("Name: " + printableName(r.name));
     for (int f = 0; f < SettingsFieldCount; ++f) {
         const auto field = SettingsField(f);
         const QString text = displayText(field, settings);
         const QString raw = QString::number(fieldValue(field, settings));
-        printRecordLine(settingsFieldName(field) + ": " + text +
-                        (text == raw ? QString() : " (raw " + raw + ")"));
+        printLine(settingsFieldName(field) + ": " + text +
+                  (text == raw ? QString() : " (raw " + raw + ")"));
     }
     return ExitOk;
 }
@@ -66,10 +57,12 @@ int presetsSave(const QStringList& args) {
         else if (!args[i].startsWith("--") && name.isNull())
             name = args[i];
         else
-            return usage(QString("presets save: unexpected '%1'").arg(args[i]), PresetsSaveUsage);
+            return printUsageError(QString("presets save: unexpected '%1'").arg(args[i]),
+                                   PresetsSaveUsage);
     }
     if (name.isNull() || device.isEmpty())
-        return usage("presets save needs a name and --from-device PATH", PresetsSaveUsage);
+        return printUsageError("presets save needs a name and --from-device PATH",
+                               PresetsSaveUsage);
     name = name.left(255);
     if (const auto refusal = presetSaveRefusal(name)) {
         printError(*refusal);
@@ -80,14 +73,14 @@ int presetsSave(const QStringList& args) {
         return ExitRefused;
     TZEP60& zep = session.monitor();
     const auto result = session.request(
-        MonitorAnswer::Settings, [&] { zep.GetFunctionDump(); }, MonitorAnswerMs);
+        MonitorAnswer::Settings, [&] { zep.GetFunctionDump(); },
+        MonitorSession::MissedBatchTimeoutMs);
     if (result != MonitorSession::Wait::Done)
         return session.failure(result, "settings");
     TFunctionDump settings = zep.FunctionDump;
     settings.DisplayParameters = effectiveDisplayParameters(settings);
     try {
-        printRecordLine(
-            QString("Preset '%1' saved in %2").arg(savePresetAs(name, settings, file), file));
+        printLine(QString("Preset '%1' saved in %2").arg(savePresetAs(name, settings, file), file));
     } catch (const DataFileError& e) {
         printError(e.message());
         return ExitIoError;
@@ -107,11 +100,11 @@ int presetsRemove(const QStringList& args) {
         else if (!args[i].startsWith("--") && name.isNull())
             name = args[i];
         else
-            return usage(QString("presets remove: unexpected '%1'").arg(args[i]),
-                         PresetsRemoveUsage);
+            return printUsageError(QString("presets remove: unexpected '%1'").arg(args[i]),
+                                   PresetsRemoveUsage);
     }
     if (name.isNull())
-        return usage("presets remove needs a name", PresetsRemoveUsage);
+        return printUsageError("presets remove needs a name", PresetsRemoveUsage);
     if (const auto refusal = presetRemoveRefusal(name)) {
         printError(*refusal);
         return ExitRefused;

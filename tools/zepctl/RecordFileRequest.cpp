@@ -45,10 +45,6 @@ int serveRecordFileRequest(const QStringList& args, const char* usage, const QSt
     }
 }
 
-void printRecordLine(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-}
-
 QString printableName(const QString& name) {
     QString out;
     for (const QChar ch : name) {

@@ -18,9 +18,6 @@ struct RecordFileRequest {
 int serveRecordFileRequest(const QStringList& args, const char* usage, const QString& defaultFile,
                            int (*answer)(const RecordFileRequest&));
 
-// One line on standard output.
-void printRecordLine(const QString& line);
-
 // A name as read from a file may hold any byte: control characters would reach the terminal
 // (colours, a cleared screen), so everything outside printable text is shown as \xHH, and
 // the backslash itself as \\.

@@ -20,21 +20,21 @@ int answerSchemes(const RecordFileRequest& r) {
     if (r.verb == "list") {
         // Every record, the two last-used schemes included, in file order.
         for (const TAppearanceScheme& s : loadAllSchemes(r.file))
-            printRecordLine(printableName(s.schemeName()));
+            printLine(printableName(s.schemeName()));
         return ExitOk;
     }
     TAppearanceScheme s;
     if (!LoadScheme(r.name, s, r.file))
         return recordNotFound("scheme", r);
-    printRecordLine("Name: " + printableName(s.schemeName()));
-    printRecordLine("Background: " + colorText(s.BackgroundColor));
-    printRecordLine("Selection: " + colorText(s.SelectionColor));
-    printRecordLine("Ruler line: " + colorText(s.RulerLineColor));
-    printRecordLine("Ruler value: " + colorText(s.RulerValueColor));
+    printLine("Name: " + printableName(s.schemeName()));
+    printLine("Background: " + colorText(s.BackgroundColor));
+    printLine("Selection: " + colorText(s.SelectionColor));
+    printLine("Ruler line: " + colorText(s.RulerLineColor));
+    printLine("Ruler value: " + colorText(s.RulerValueColor));
     for (int c = 0; c < PlotChannelCount; ++c)
-        printRecordLine(QString("%1 line: %2 width %3")
-                            .arg(plotChannelName(c), colorText(s.LineColor[c]))
-                            .arg(s.LineWidth[c]));
+        printLine(QString("%1 line: %2 width %3")
+                      .arg(plotChannelName(c), colorText(s.LineColor[c]))
+                      .arg(s.LineWidth[c]));
     return ExitOk;
 }
 

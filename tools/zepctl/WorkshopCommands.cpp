@@ -27,20 +27,6 @@ namespace {
 
 const char* const PasswordVariable = "ZEPLINK_SUPERLOCK_PASSWORD";
 
-// The monitor sends its readings every second; this covers a missed batch.
-constexpr int MonitorAnswerMs = 3000;
-
-int usage(const QString& text, const char* usageText) {
-    printError(text);
-    std::fprintf(stderr, "usage:\n%s\n", usageText);
-    return ExitUsage;
-}
-
-void printLine(const QString& line) {
-    std::fprintf(stdout, "%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
 // The log on standard output: a step's line is written at once and its dots as they come,
 // so a terminal shows the progress; a script reads the same whole lines as the dialog.
 class StdoutLog : public BatchLog {
@@ -140,7 +126,8 @@ std::optional<int> reachMonitor(MonitorSession& session) {
         return ExitRefused;
     TZEP60& zep = session.monitor();
     const auto result = session.request(
-        MonitorAnswer::Status, [&] { zep.GetMonitorStatus(); }, MonitorAnswerMs);
+        MonitorAnswer::Status, [&] { zep.GetMonitorStatus(); },
+        MonitorSession::MissedBatchTimeoutMs);
     if (result == MonitorSession::Wait::Done)
         return std::nullopt;
     if (result == MonitorSession::Wait::TimedOut) {
@@ -176,10 +163,10 @@ int program(MonitorSession& session, const QStringList& args) {
         else if (!args[i].startsWith("--") && a.preset.isNull())
             a.preset = args[i];
         else
-            return usage(QString("program: unexpected '%1'").arg(args[i]), MonitorUsage);
+            return printUsageError(QString("program: unexpected '%1'").arg(args[i]), MonitorUsage);
     }
     if (a.preset.isNull())
-        return usage("program needs a preset name", MonitorUsage);
+        return printUsageError("program needs a preset name", MonitorUsage);
     if (!a.lock.error.isEmpty()) {
         printError(a.lock.error);
         return ExitUsage;
@@ -213,10 +200,10 @@ int verify(MonitorSession& session, const QStringList& args) {
         else if (!args[i].startsWith("--") && a.preset.isNull())
             a.preset = args[i];
         else
-            return usage(QString("verify: unexpected '%1'").arg(args[i]), MonitorUsage);
+            return printUsageError(QString("verify: unexpected '%1'").arg(args[i]), MonitorUsage);
     }
     if (a.preset.isNull())
-        return usage("verify needs a preset name", MonitorUsage);
+        return printUsageError("verify needs a preset name", MonitorUsage);
     TFunctionDump settings;
     if (const auto failed = presetForMonitor(session, a, settings))
         return *failed;
@@ -232,7 +219,7 @@ int switchLock(MonitorSession& session, const QStringList& args, bool on) {
         if (takePasswordOption(args, i, "--password", "--password-file", "--password-env", source))
             continue;
         if (args[i].startsWith("--") || source.text)
-            return usage(QString("%1: unexpected '%2'").arg(verb, args[i]), MonitorUsage);
+            return printUsageError(QString("%1: unexpected '%2'").arg(verb, args[i]), MonitorUsage);
         source.text = args[i];
     }
     if (!source.error.isEmpty()) {
@@ -240,7 +227,7 @@ int switchLock(MonitorSession& session, const QStringList& args, bool on) {
         return ExitUsage;
     }
     if (!source.text)
-        return usage(QString("%1 needs a password").arg(verb), MonitorUsage);
+        return printUsageError(QString("%1 needs a password").arg(verb), MonitorUsage);
     const auto password = acceptedPassword(*source.text);
     if (!password)
         return ExitUsage;
@@ -275,7 +262,8 @@ int unlock(MonitorSession& session, const QStringList& args) {
 
 int clearHistory(MonitorSession& session, const QStringList& args) {
     if (!args.isEmpty())
-        return usage(QString("clear-history: unexpected '%1'").arg(args.join(' ')), MonitorUsage);
+        return printUsageError(QString("clear-history: unexpected '%1'").arg(args.join(' ')),
+                               MonitorUsage);
     if (const auto failed = reachMonitor(session))
         return *failed;
     TZEP60& zep = session.monitor();

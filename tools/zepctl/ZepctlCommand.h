@@ -30,4 +30,11 @@ struct MonitorCommand {
 // The monitor group's usage, every verb's lines in their order (MonitorGroup.cpp).
 extern const char* const MonitorUsage;
 
+// Prints "zepctl: " and the text as one line on standard error.
+void printError(const QString& text);
+// The text as printError does, then the usage lines; returns ExitUsage.
+int printUsageError(const QString& text, const char* usage);
+// One line on standard output, at once (a script or a terminal reads it as it comes).
+void printLine(const QString& line);
+
 } // namespace zepctl
