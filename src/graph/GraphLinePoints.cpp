@@ -66,6 +66,20 @@ qsizetype columnEndIndex(const GraphPointList& p, qsizetype i, qsizetype end, qi
     return firstAtOrAfter(p, lo + 1, hi, columnEnd);
 }
 
+// Points k up to end of a line below one second per pixel, entering with the value held:
+// each record holds its value until the next, so the line runs in steps; when points follow
+// past the view it goes on to the right edge.
+void addSteps(TGraphLine& out, const GraphView& v, int channel, const GraphPointList& p,
+              qsizetype k, qsizetype end, qint64 held) {
+    for (; k < end; ++k) {
+        out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
+        held = p.Y(k);
+        out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
+    }
+    if (end < p.Count())
+        out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
+}
+
 } // namespace
 
 TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const GraphPointList& p) {
@@ -82,10 +96,14 @@ TGraphLine lineScreenPointsAll(const GraphView& v, int channel, const GraphPoint
     if (k == n)
         return out;
     out.AddPoint(screenPoint(v, channel, origin, held));
-    const bool steps = v.timeAxis().Scale < 0;
+    if (v.timeAxis().Scale < 0) {
+        qsizetype end = k;
+        while (end < n && p.X(end) < rightEdge)
+            ++end;
+        addSteps(out, v, channel, p, k, end, held);
+        return out;
+    }
     for (; k < n && p.X(k) < rightEdge; ++k) {
-        if (steps)
-            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
         held = p.Y(k);
         out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
     }
@@ -112,15 +130,7 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const GraphPointLis
     const bool usePyramid = pyramid.PointCount() == n;
 
     if (time.Scale < 0) {
-        // Below one second per pixel each record holds its value until the next: steps.
-        qint32 held = qint32(entering);
-        for (qsizetype k = first; k < end; ++k) {
-            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
-            held = p.Y(k);
-            out.AddPointIfChanged(screenPoint(v, channel, p.X(k), held));
-        }
-        if (end < n)
-            out.AddPointIfChanged({qint32(v.PlotWidth), qint32(valueToY(v, channel, held))});
+        addSteps(out, v, channel, p, first, end, entering);
         return out;
     }
     qsizetype guess = 1; // points in the last column: the next one likely holds as many
