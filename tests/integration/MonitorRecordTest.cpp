@@ -160,17 +160,22 @@ TEST(MonitorRecordTool, ASilentDeviceIsNoMonitor) {
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
+// Waits (at most 8 s) until the capture holds the start records (2) and a few steps of the
+// two channels.
+void waitForSomeSeconds(const QString& capture) {
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(capture).size() < 6 * PlotRecord::Size && clock.elapsed() < 8000)
+        processEventsFor(50);
+}
+
 // Runs a recording without a count in the background until its capture holds a few seconds.
 class BackgroundRecording {
 public:
     BackgroundRecording(const QString& device, const QString& out) : capture(out + ".capture") {
         process.start(programDir() + "/zepctl",
                       recordArgs(device, {out, "--channels", "Voltage,Current"}));
-        QElapsedTimer clock;
-        clock.start();
-        // Start records (2) and a few steps of the two channels.
-        while (QFileInfo(capture).size() < 6 * PlotRecord::Size && clock.elapsed() < 8000)
-            processEventsFor(50);
+        waitForSomeSeconds(capture);
     }
     QProcess process;
     QString capture;
@@ -261,17 +266,15 @@ TEST(MonitorRecordTool, EveryWayOfEndingLeavesWhatItMust) {
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         zepctl.start(programDir() + "/zepctl", recordArgs(sim.device, args));
-        QElapsedTimer clock;
-        clock.start();
         if (c.end == RecordingCase::End::MonitorGone) {
+            QElapsedTimer clock;
+            clock.start();
             while (!zepctl.readAllStandardError().contains("still recording") &&
                    clock.elapsed() < 8000)
                 processEventsFor(50);
             ASSERT_LT(clock.elapsed(), 8000) << "the silence was never told";
-        } else if (c.end != RecordingCase::End::Count && c.end != RecordingCase::End::DiskFull) {
-            while (QFileInfo(out + ".capture").size() < 6 * PlotRecord::Size &&
-                   clock.elapsed() < 8000)
-                processEventsFor(50);
+        } else if (c.end == RecordingCase::End::Stop) {
+            waitForSomeSeconds(out + ".capture");
         }
         if (c.end == RecordingCase::End::Stop)
             ::kill(pid_t(zepctl.processId()), SIGHUP);
