@@ -111,23 +111,9 @@ run "${out%.png}@2x.png"
 echo "${out%.png}@2x.png"
 screen=$work/screen.json
 
-# A first start's main window (the delivered layout) and the recording opened in it.
-cat >"$work/bin/ZEPLink.ini" <<INI
-Communication port=1
-System speed=0
-Window position=0 40 40 1004 536
-Auto power on=1
-Print header=1
-Print legend=1
-Fixed landscape printing=0
-Print area border=10
-COM1 device=$link
-Opened reading 0=1 5 5
-Opened reading 1=2 300 5
-Opened reading 2=3 595 5
-Opened reading 3=4 890 5
-Opened reading 4=5 5 225
-Opened reading 5=6 220 225
-INI
+# A first start's main window (the delivered configuration, on the simulator's port) and the
+# recording opened in it.
+sed -e 's/^Communication port=.*/Communication port=1/' -e "s|^COM1 device=.*|COM1 device=$link|" \
+    "$here/data/ZEPLink.ini" >"$work/bin/ZEPLink.ini"
 run "${out%.png}-opened.png" "$plot"
 echo "${out%.png}-opened.png"
