@@ -9,6 +9,11 @@ namespace {
 
 ProgramLayout currentLayout = ProgramLayout::Folder;
 
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
 // The data folder of an installed program, relative to its executables: bin/ and share/ are
 // siblings in every prefix.
 const char* const installedDataFromPrograms = "../share/zeplink";
@@ -55,6 +60,10 @@ void setThisProgramLayout(ProgramLayout layout) {
     currentLayout = layout;
 }
 
+void setThisProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
+}
+
 ProgramLocations ProgramLocations::of(const QString& programFolder, ProgramLayout layout) {
     ProgramLocations l;
     l.layout = layout;
@@ -75,7 +84,9 @@ ProgramLocations ProgramLocations::of(const QString& programFolder, ProgramLayou
 }
 
 ProgramLocations ProgramLocations::ofThisProgram() {
-    return of(QCoreApplication::applicationDirPath(), thisProgramLayout());
+    const QString& folder = programFolderOverride();
+    return of(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder,
+              thisProgramLayout());
 }
 
 QString ProgramLocations::dataFile(const QString& name) const {

@@ -20,6 +20,10 @@ enum class ProgramLayout { Folder, System };
 // executables built for installation do, before anything asks).
 ProgramLayout thisProgramLayout();
 void setThisProgramLayout(ProgramLayout layout);
+// The folder the running executable counts as its program folder: its own folder unless
+// main() named another (a helper program installed away from the others reads and writes as
+// they do).
+void setThisProgramFolder(const QString& folder);
 
 struct ProgramLocations {
     ProgramLayout layout = ProgramLayout::Folder;

@@ -90,3 +90,18 @@ TEST(ZepctlPlotPrint, WritesLikeTheOtherWriters) {
     EXPECT_TRUE(r.err.contains("the 2 records before it")) << r.err.toStdString();
     EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
 }
+
+// zepctl hands printing to its companion program; without it the command says which file is
+// missing instead of failing silently or printing nothing.
+TEST(ZepctlPlotPrint, AMissingCompanionIsNamed) {
+    QTemporaryDir dir;
+    const QString lone = dir.filePath("zepctl");
+    ASSERT_TRUE(QFile::copy(programDir() + "/zepctl", lone));
+    QProcess p;
+    p.start(lone, {"plot", "print", dir.filePath("plot.zpf"), "--pdf", dir.filePath("page.pdf")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 3);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
+                    .contains(dir.filePath("zepctl-full") + ", which cannot be started"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("page.pdf")));
+}

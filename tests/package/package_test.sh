@@ -58,7 +58,7 @@ cat "$scratch/lintian.txt"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
-for f in bin/zeplink bin/zepctl bin/zep60-sim bin/zeplink-exponent-calculator \
+for f in bin/zeplink bin/zepctl lib/zeplink/zepctl-full bin/zep60-sim bin/zeplink-exponent-calculator \
     share/zeplink/ZEP60.ddb share/zeplink/ZEPLink.ini share/zeplink/Presets.zep \
     share/zeplink/GraphSchemes.zep "share/zeplink/Version history.txt" \
     share/zeplink/help/index.html share/applications/zeplink.desktop \
@@ -155,6 +155,13 @@ HOME=$home "$usr/bin/zepctl" presets list >"$scratch/presets.txt" 2>&1 ||
     fail "zepctl presets list: $(cat "$scratch/presets.txt")"
 cmp -s "$home/.local/share/ZEPLink/Presets.zep" "$usr/share/zeplink/Presets.zep" ||
     fail "Presets.zep was not seeded into ~/.local/share/ZEPLink"
+
+# zepctl hands `plot print` to its companion in lib/zeplink, which reads the person's schemes
+# as zepctl does (seeded from the delivered ones).
+HOME=$home "$usr/bin/zepctl" plot print "$scratch/none.zpf" --pdf "$scratch/none.pdf" \
+    >"$scratch/print.txt" 2>&1
+grep -q "none.zpf" "$scratch/print.txt" && ! grep -q "cannot be started" "$scratch/print.txt" ||
+    fail "zepctl plot print did not reach its companion: $(cat "$scratch/print.txt")"
 
 [ $failures -eq 0 ] && echo "package: all checks passed"
 exit $((failures > 0))

@@ -3,6 +3,7 @@
 // Draws the printed page of a plot into a vector PDF with the graph window's own page code, so
 // that a recording can be printed from a script. The view is the one a new graph window gets:
 // every present channel shown and auto-scaled, the first one active.
+#include "Companion.h"
 #include "PlotCommandSupport.h"
 
 #include "appearance/SchemeFile.h"
@@ -27,9 +28,7 @@ namespace {
 
 using zepctl::usage;
 
-const char* const PrintUsage =
-    "zepctl plot print FILE --pdf OUT.pdf [--start S --end E] [--header] [--legend] "
-    "[--landscape] [--border MM] [--scheme NAME]";
+const char* const PrintUsage = zepctl::PlotPrintUsage;
 
 // The frame a new graph window shows the plot in; the page keeps its value scales.
 constexpr int ViewWidth = 900;

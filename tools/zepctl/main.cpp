@@ -1,10 +1,15 @@
+#include "Companion.h"
 #include "ZepctlCommand.h"
 
 #include "platform/ProgramLocations.h"
 #include "platform/StandardOptions.h"
 #include "plot/PlotOutputFile.h"
 
+#ifdef ZEPCTL_FULL
 #include <QGuiApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -71,11 +76,13 @@ static bool printGroupUsage(const QString& group) {
     return any;
 }
 
+#ifdef ZEPCTL_FULL
 // The printed page needs fonts and a paint engine: a GUI application on the offscreen
 // platform, so that printing works without a display. Every other command stays Core only.
 static bool needsGui(int argc, char** argv) {
     return argc >= 3 && std::string(argv[1]) == "plot" && std::string(argv[2]) == "print";
 }
+#endif
 
 int main(int argc, char** argv) {
     if (auto answered = answerStandardOptions(argc, argv, helpText()))
@@ -85,15 +92,22 @@ int main(int argc, char** argv) {
 #endif
     // A file-size limit then fails the write with its cause named instead of ending us.
     std::signal(SIGXFSZ, SIG_IGN);
+    zepctl::keepArguments(argc, argv);
     std::unique_ptr<QCoreApplication> application;
+#ifdef ZEPCTL_FULL
     if (needsGui(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
     }
+#endif
+    if (!application)
+        application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
+#if defined(ZEPCTL_FULL) && defined(ZEPLINK_SYSTEM_LAYOUT)
+    // Installed away from the other programs; it reads and writes as zepctl does.
+    setThisProgramFolder(zepctl::companionProgramFolder(QCoreApplication::applicationDirPath()));
+#endif
     // An edit interrupted by a signal or stopped by the file-size limit leaves no part file.
     removePartFilesOnSignals();
     QStringList args = app.arguments();
