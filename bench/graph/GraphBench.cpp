@@ -6,7 +6,8 @@
 //   bench_graph frame PLOT WORK [PNG]  open, then paint frames: prints the median frame time
 //   bench_graph edit PLOT WORK         open, then cut the middle tenth through the graph's
 //                                      document (undo snapshot, pass, reload of the lists and
-//                                      pyramids): prints the edit's seconds and its parts
+//                                      pyramids), then undo it: prints the edit's
+//                                      seconds, its parts and the undo's seconds
 //   bench_graph fill MB                writes MB of fresh memory as the point lists take it
 //                                      (the cost of fresh memory itself, and a warm-up)
 #include "graph/GraphPainter.h"
@@ -185,7 +186,7 @@ int edit(const QString& plot, const QString& work) {
         return 1;
     GraphDocument doc(QFileInfo(work).absolutePath());
     doc.setWorkingFile(work);
-    doc.setLoaded(data.PlotLength, data.Present);
+    doc.setLoaded(data.PlotLength, data.Present, data.Ordered);
     const qint32 length = data.PlotLength;
     doc.setSelection(length / 20 * 9, length / 20 * 11);
     QElapsedTimer t;
@@ -206,6 +207,19 @@ int edit(const QString& plot, const QString& work) {
         return 1;
     }
     const double wholeReload = double(t.nsecsElapsed()) / 1e9;
+    // Its undo as the window runs it: the snapshot put back, the reload of what the cut changed.
+    doc.setLoaded(data.PlotLength, data.Present, data.Ordered);
+    t.restart();
+    bool putBack = false;
+    qint64 unchanged = 0;
+    const bool undone = doc.undo(TimePlace{0, 1}, &putBack, &unchanged).has_value();
+    const double undoCopy = double(t.nsecsElapsed()) / 1e9;
+    if (!undone || !putBack || !LoadGraphPlotData(work, data, &error, unchanged) ||
+        data.PlotLength != length) {
+        std::fprintf(stderr, "the undo failed %s\n", qPrintable(error));
+        return 1;
+    }
+    const double undo = double(t.nsecsElapsed()) / 1e9;
     // A copy of the plot made at this moment, as cp makes it (inside the kernel): the machine's
     // memory costs what it costs the edit, which a cp run between programs does not show.
     const QString copied = QFileInfo(work).absolutePath() + "/cp-now.tmp";
@@ -214,9 +228,10 @@ int edit(const QString& plot, const QString& work) {
     const double cpNow = double(t.nsecsElapsed()) / 1e9;
     QFile::remove(copied);
     std::printf("edit %.3f s (snapshot and pass %.3f s, reload %.3f s; a whole reload %.3f s; "
-                "a copy of the plot right after %.3f s%s), length %d -> %d, data %.1f MB\n",
-                total, pass, total - pass, wholeReload, cpNow, copiedOk ? "" : " failed", length,
-                edited, bytes / 1e6);
+                "its undo %.3f s (put back %.3f s, kept before %lld s); a copy of the plot right after %.3f s%s), length %d -> %d, "
+                "data %.1f MB\n",
+                total, pass, total - pass, wholeReload, undo, undoCopy, qlonglong(unchanged), cpNow, copiedOk ? "" : " failed",
+                length, edited, bytes / 1e6);
     QFile::remove(doc.clipboardFile());
     return 0;
 }

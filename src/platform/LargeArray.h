@@ -1,9 +1,9 @@
 #pragma once
 // A growable array of plain values for long in-memory data such as a recording's point
-// lists. Its storage comes from malloc and is resized with realloc: the system grows and
-// shrinks a large block by moving its pages rather than copying them, and room reserved but
-// never written costs address space only. A loader can thus reserve room for the most
-// values it may meet, fill it in one pass and give back the rest.
+// lists. Its storage comes from LargeBuffer: a large block grows and shrinks by moving its
+// pages rather than copying them, and room reserved but never written costs address space
+// only. A loader can thus reserve room for the most values it may meet, fill it in one pass
+// and give back the rest; a list that grows as a recording goes on never copies its points.
 
 #include "platform/LargeBuffer.h"
 
@@ -37,7 +37,7 @@ public:
         std::swap(capacity, other.capacity);
         return *this;
     }
-    ~LargeArray() { std::free(values); }
+    ~LargeArray() { freeLargeBuffer(values, bytesFor(capacity)); }
 
     std::ptrdiff_t Size() const { return count; }
     std::ptrdiff_t Capacity() const { return capacity; }
@@ -73,12 +73,11 @@ public:
     bool Reserve(std::ptrdiff_t n) {
         if (n <= capacity)
             return true;
-        T* p = static_cast<T*>(std::realloc(values, sizeof(T) * std::size_t(n)));
+        T* p = static_cast<T*>(resizeLargeBuffer(values, bytesFor(capacity), bytesFor(n)));
         if (!p)
             return false;
         values = p;
         capacity = n;
-        adviseLargeBuffer(values, sizeof(T) * std::size_t(capacity));
         return true;
     }
     // Gives back the room beyond the values held: shrinking a large block in place returns
@@ -88,18 +87,20 @@ public:
             return;
         if (count == 0)
             return Clear();
-        if (T* p = static_cast<T*>(std::realloc(values, sizeof(T) * std::size_t(count)))) {
+        if (T* p =
+                static_cast<T*>(resizeLargeBuffer(values, bytesFor(capacity), bytesFor(count)))) {
             values = p;
             capacity = count;
         }
     }
     void Clear() {
-        std::free(std::exchange(values, nullptr));
+        freeLargeBuffer(std::exchange(values, nullptr), bytesFor(capacity));
         count = 0;
         capacity = 0;
     }
 
 private:
+    static std::size_t bytesFor(std::ptrdiff_t n) { return sizeof(T) * std::size_t(n); }
     void grow(std::ptrdiff_t more) {
         if (!Reserve(std::max({std::ptrdiff_t(64), capacity * 2, count + more})))
             throw std::bad_alloc();

@@ -54,9 +54,10 @@ void GraphDocument::setWorkingFile(const QString& file) {
     emit commandsChanged();
 }
 
-void GraphDocument::setLoaded(qint32 plotLength, ChannelMask present) {
+void GraphDocument::setLoaded(qint32 plotLength, ChannelMask present, bool inOrder) {
     length = std::max<qint32>(plotLength, 0);
     presentChannels = present;
+    loadedInOrder = inOrder;
     // The selection stays within the plot.
     setSelection(selStart, selEnd);
     emit commandsChanged();
@@ -127,7 +128,7 @@ EditResult GraphDocument::edit(const QString& command, const TimePlace& place,
     if (!undoList)
         return refused(QStringLiteral("No working file to edit."));
     const UndoViewState state{isModified, place.Origin, place.Scale, selStart, selEnd};
-    const EditResult result = undoList->edit(command, state, pass);
+    const EditResult result = undoList->edit(command, state, pass, loadedInOrder);
     if (result.Done)
         setModified(true);
     emit commandsChanged();
@@ -176,13 +177,13 @@ EditResult GraphDocument::paste(PasteMode mode, ChannelMask common, const TimePl
         return refused(clipboardFile() + ": there is nothing to paste.");
     const QString clipboard = clipboardFile();
     const EditRange range = rangeOf(*this, common);
-    EditResult r = edit(QStringLiteral("Paste"), place, [&](const QString& in) {
-        return plotPaste(mode, in, clipboard, working, range);
+    return edit(QStringLiteral("Paste"), place, [&](const QString& in) {
+        EditResult r = plotPaste(mode, in, clipboard, working, range);
+        // Channels the clipboard lacks leave the plot from its start.
+        if (common != presentChannels)
+            r.UnchangedBefore = 0;
+        return r;
     });
-    // Channels the clipboard lacks leave the plot from its start.
-    if (common != presentChannels)
-        r.UnchangedBefore = 0;
-    return r;
 }
 
 void GraphDocument::applyUndoState(const UndoViewState& state) {
@@ -194,11 +195,12 @@ void GraphDocument::applyUndoState(const UndoViewState& state) {
     emit selectionChanged();
 }
 
-std::optional<TimePlace> GraphDocument::undo(const TimePlace& now, bool* copied) {
+std::optional<TimePlace> GraphDocument::undo(const TimePlace& now, bool* copied,
+                                             qint64* unchangedBefore) {
     if (!canUndo())
         return std::nullopt;
     const UndoViewState current{isModified, now.Origin, now.Scale, selStart, selEnd};
-    const auto state = undoList->undo(current, copied);
+    const auto state = undoList->undo(current, copied, unchangedBefore);
     if (!state)
         return std::nullopt;
     applyUndoState(*state);
@@ -206,10 +208,10 @@ std::optional<TimePlace> GraphDocument::undo(const TimePlace& now, bool* copied)
     return TimePlace{state->Origin, state->Scale};
 }
 
-std::optional<TimePlace> GraphDocument::redo(bool* copied) {
+std::optional<TimePlace> GraphDocument::redo(bool* copied, qint64* unchangedBefore) {
     if (!canRedo())
         return std::nullopt;
-    const auto state = undoList->redo(copied);
+    const auto state = undoList->redo(copied, unchangedBefore);
     if (!state)
         return std::nullopt;
     applyUndoState(*state);

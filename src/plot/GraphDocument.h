@@ -66,9 +66,11 @@ public:
 
     // The loaded plot's length and channels, as the window loaded them from the working file
     // (after an opening, an edit, an undo or a redo). The selection is kept within the length.
+    // inOrder: its records were in order (GraphPlotData::Ordered), which lets an undo of the
+    // next edit reload only what the edit changed.
     qint32 plotLength() const { return length; }
     ChannelMask present() const { return presentChannels; }
-    void setLoaded(qint32 plotLength, ChannelMask present);
+    void setLoaded(qint32 plotLength, ChannelMask present, bool inOrder = false);
 
     // A damaged plot opened for viewing: only its readable part was taken, the reason names the
     // first bad record. Nothing may be edited; Save As writes the readable part.
@@ -118,9 +120,11 @@ public:
     EditResult paste(PasteMode mode, ChannelMask common, const TimePlace& place);
     // Puts the working file back one step: the modified flag and the selection as they were,
     // and the view's place to apply (nothing when not available). copied is false when the
-    // snapshot could not be copied back.
-    std::optional<TimePlace> undo(const TimePlace& now, bool* copied = nullptr);
-    std::optional<TimePlace> redo(bool* copied = nullptr);
+    // snapshot could not be copied back. unchangedBefore: the time before which the working
+    // file's records are those it held before (a reload needs to read only the rest).
+    std::optional<TimePlace> undo(const TimePlace& now, bool* copied = nullptr,
+                                  qint64* unchangedBefore = nullptr);
+    std::optional<TimePlace> redo(bool* copied = nullptr, qint64* unchangedBefore = nullptr);
     const PlotUndoList* undoSteps() const { return undoList.get(); }
 
     // ---- saving ----
@@ -152,4 +156,5 @@ private:
     qint32 selStart = -1;
     qint32 selEnd = -1;
     std::unique_ptr<PlotUndoList> undoList;
+    bool loadedInOrder = false;
 };

@@ -81,7 +81,7 @@ QString PlotUndoList::pushSnapshot(const QString& command, const UndoViewState& 
 }
 
 EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state,
-                              const EditPass& pass) {
+                              const EditPass& pass, bool inOrder) {
     UndoEntry e{newSnapshotName(), command, state};
     // The working file itself becomes the snapshot: both live in the temporary folder, so the
     // rename moves no byte, and the pass writes the new working file from it. Only where the
@@ -106,6 +106,7 @@ EditResult PlotUndoList::edit(const QString& command, const UndoViewState& state
     }
     if (moved) // the new working file stays as private as the one it replaces
         QFile::setPermissions(workingFile, QFile::permissions(e.Path));
+    e.UnchangedBefore = inOrder ? result.UnchangedBefore : 0;
     push(e);
     return result;
 }
@@ -120,28 +121,46 @@ void PlotUndoList::push(const UndoEntry& entry) {
     position = qsizetype(list.size());
 }
 
-std::optional<UndoViewState> PlotUndoList::undo(const UndoViewState& current, bool* copied) {
+std::optional<UndoViewState> PlotUndoList::undo(const UndoViewState& current, bool* copied,
+                                                qint64* unchangedBefore) {
     if (position <= 0)
         return std::nullopt;
+    QString keptLast; // the working file, moved to the "Last" entry
     if (position == qsizetype(list.size())) {
-        pushSnapshot(QStringLiteral("Last"), current);
+        UndoEntry last{newSnapshotName(), QStringLiteral("Last"), current};
+        if (renameFile(workingFile, last.Path))
+            keptLast = last.Path;
+        else
+            copyPlotFile(workingFile, last.Path);
+        push(last);
         --position;
     }
     --position;
-    return restore(list[size_t(position)], copied);
+    const UndoEntry& entry = list[size_t(position)];
+    const bool ok = copyPlotFile(entry.Path, workingFile);
+    // The working file holds the newest state again when the older one cannot be put there.
+    if (!ok && !keptLast.isEmpty() && !QFile::exists(workingFile))
+        copyPlotFile(keptLast, workingFile);
+    if (copied)
+        *copied = ok;
+    if (unchangedBefore)
+        *unchangedBefore = ok ? entry.UnchangedBefore : 0;
+    return entry.State;
 }
 
-std::optional<UndoViewState> PlotUndoList::redo(bool* copied) {
+std::optional<UndoViewState> PlotUndoList::redo(bool* copied, qint64* unchangedBefore) {
     if (!canRedo())
         return std::nullopt;
+    // The step from the state at the position to the next one is the edit of the entry at
+    // the position.
+    const qint64 unchanged = list[size_t(position)].UnchangedBefore;
     ++position;
-    return restore(list[size_t(position)], copied);
-}
-
-UndoViewState PlotUndoList::restore(const UndoEntry& entry, bool* copied) {
+    const UndoEntry& entry = list[size_t(position)];
     const bool ok = copyPlotFile(entry.Path, workingFile);
     if (copied)
         *copied = ok;
+    if (unchangedBefore)
+        *unchangedBefore = ok ? unchanged : 0;
     return entry.State;
 }
 

@@ -24,6 +24,10 @@ struct UndoEntry {
     QString Path; // the snapshot file
     QString Name; // "Cut", "Paste", "Delete", "Crop", or "Last"
     UndoViewState State;
+    // The records before this time are the same in the snapshot and in the state the edit
+    // that followed it made (that edit's EditResult::UnchangedBefore; 0: none known). An undo
+    // or redo between the two reloads only the rest. Kept in memory only.
+    qint64 UnchangedBefore = 0;
 
     // "<path> <name> modified origin scale start end"
     QString toLine() const;
@@ -51,18 +55,27 @@ public:
     // working file anew, and the entry is pushed only when the pass succeeded. A snapshot that
     // cannot be written or a pass that fails leaves the working file, the list and its folder
     // as they were; the result then says why.
+    // inOrder: the working file's records are in order (times never going back, no channel
+    // twice at one time); only then are its records before the edit's UnchangedBefore those
+    // of the result (a pass writes a channel's repeated time once), so that undo and redo
+    // may tell it.
     using EditPass = std::function<EditResult(const QString& snapshot)>;
-    EditResult edit(const QString& command, const UndoViewState& state, const EditPass& pass);
+    EditResult edit(const QString& command, const UndoViewState& state, const EditPass& pass,
+                    bool inOrder = false);
 
     bool canUndo() const { return position > 0; }
     bool canRedo() const { return position < qsizetype(list.size()) - 1; }
 
     // Puts the working file back to the previous state; the first undo after an edit keeps
-    // the newest state as a "Last" entry so that redo can return to it. Returns the view state
-    // to apply, or nothing when undo is not available. copied is false when the snapshot could
-    // not be copied over the working file (the state is returned all the same).
-    std::optional<UndoViewState> undo(const UndoViewState& current, bool* copied = nullptr);
-    std::optional<UndoViewState> redo(bool* copied = nullptr);
+    // the newest state as a "Last" entry (the working file renamed to it, copied only where
+    // the rename fails) so that redo can return to it. Returns the view state to apply, or
+    // nothing when undo is not available. copied is false when the snapshot could not be
+    // copied over the working file (the state is returned all the same; the working file then
+    // holds what it held). unchangedBefore receives the time before which the working file's
+    // records are those it held before the step (0 when unknown or when the copy failed).
+    std::optional<UndoViewState> undo(const UndoViewState& current, bool* copied = nullptr,
+                                      qint64* unchangedBefore = nullptr);
+    std::optional<UndoViewState> redo(bool* copied = nullptr, qint64* unchangedBefore = nullptr);
 
     // The folder + a five-digit number not yet taken + ".undo".
     QString newSnapshotName() const;
@@ -74,7 +87,6 @@ public:
     void clear();
 
 private:
-    UndoViewState restore(const UndoEntry& entry, bool* copied);
     void removeFrom(qsizetype index);
 
     QString folder;

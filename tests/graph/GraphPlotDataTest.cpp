@@ -107,10 +107,34 @@ TEST(GraphPlotData, ALongPlotLoadsTheSameWhileItIsCopied) {
     }
 }
 
+// The data after a partial reload must be that of reading the file whole.
+static void expectAsAWholeReload(const GraphPlotData& data, const QString& work) {
+    GraphPlotData whole;
+    ASSERT_TRUE(LoadGraphPlotData(work, whole));
+    EXPECT_EQ(data.Present, whole.Present);
+    EXPECT_EQ(data.PlotLength, whole.PlotLength);
+    EXPECT_EQ(data.Ordered, whole.Ordered);
+    for (int c : {ChVoltage, ChCurrent, ChTemperature, ChAmphours}) {
+        ASSERT_TRUE(data.line(c) && whole.line(c));
+        EXPECT_EQ(pointsOf(*data.line(c)), pointsOf(*whole.line(c))) << c;
+        const qsizetype n = data.line(c)->Count();
+        ASSERT_EQ(data.pyramid(c)->PointCount(), n);
+        for (qsizetype from : {qsizetype(0), qsizetype(33), n / 3, n - 40})
+            for (qsizetype to : {n, n - 7, n / 2 + 5}) {
+                if (from < 0 || from >= to || to > n)
+                    continue;
+                const auto a = data.pyramid(c)->Range(*data.line(c), from, to);
+                const auto b = whole.pyramid(c)->Range(*whole.line(c), from, to);
+                EXPECT_EQ(a.Low, b.Low) << c << " " << from << ".." << to;
+                EXPECT_EQ(a.High, b.High) << c << " " << from << ".." << to;
+            }
+    }
+}
+
 // A reload after an edit keeps the lists and pyramids up to the time the edit left unchanged
 // and reads only the rest; whatever the plot and the edit, the data must be that of a whole
-// reload. Plots whose records are out of order (a channel twice at one time, which the pass
-// writes once; a time going back) are read whole.
+// reload, also for the undo and redo of the edit. Plots whose records are out of order (a channel
+// twice at one time, which the pass writes once; a time going back) are read whole.
 TEST(GraphPlotData, AReloadAfterAnEditMatchesAWholeReload) {
     QTemporaryDir dir;
     const QString work = dir.filePath("Temp000.tmp");
@@ -169,26 +193,18 @@ TEST(GraphPlotData, AReloadAfterAnEditMatchesAWholeReload) {
             const EditResult r = e.pass(range);
             ASSERT_TRUE(r.Done) << r.Error.toStdString();
             ASSERT_TRUE(LoadGraphPlotData(work, data, nullptr, r.UnchangedBefore));
-            GraphPlotData whole;
-            ASSERT_TRUE(LoadGraphPlotData(work, whole));
-            EXPECT_EQ(data.Present, whole.Present);
-            EXPECT_EQ(data.PlotLength, whole.PlotLength);
-            EXPECT_EQ(data.Ordered, whole.Ordered);
-            for (int c : {ChVoltage, ChCurrent, ChTemperature, ChAmphours}) {
-                ASSERT_TRUE(data.line(c) && whole.line(c));
-                EXPECT_EQ(pointsOf(*data.line(c)), pointsOf(*whole.line(c))) << c;
-                const qsizetype n = data.line(c)->Count();
-                ASSERT_EQ(data.pyramid(c)->PointCount(), n);
-                for (qsizetype from : {qsizetype(0), qsizetype(33), n / 3, n - 40})
-                    for (qsizetype to : {n, n - 7, n / 2 + 5}) {
-                        if (from < 0 || from >= to || to > n)
-                            continue;
-                        const auto a = data.pyramid(c)->Range(*data.line(c), from, to);
-                        const auto b = whole.pyramid(c)->Range(*whole.line(c), from, to);
-                        EXPECT_EQ(a.Low, b.Low) << c << " " << from << ".." << to;
-                        EXPECT_EQ(a.High, b.High) << c << " " << from << ".." << to;
-                    }
-            }
+            expectAsAWholeReload(data, work);
+            // Undo puts the snapshot back and redo the edit's result; either reloads only
+            // from the time the edit left unchanged, which the undo list keeps only for a
+            // plot loaded in order.
+            const qint64 kept = variant == 0 ? r.UnchangedBefore : 0;
+            const QByteArray edited = readFile(work);
+            ASSERT_TRUE(copyPlotFile(snap, work));
+            ASSERT_TRUE(LoadGraphPlotData(work, data, nullptr, kept));
+            expectAsAWholeReload(data, work);
+            ASSERT_TRUE(writeFile(work, edited));
+            ASSERT_TRUE(LoadGraphPlotData(work, data, nullptr, kept));
+            expectAsAWholeReload(data, work);
         }
     }
 }

@@ -166,6 +166,56 @@ TEST_F(UndoList, AnEditRenamesTheWorkingFileToItsSnapshot) {
     EXPECT_TRUE(mode & QFile::WriteOwner);
     EXPECT_FALSE(mode &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-    EXPECT_EQ(undo.undo(s2), s1);
+    // The first undo moves the newest state to its "Last" entry instead of copying it, and
+    // says what the step left unchanged (the edit's own figure), for undo and redo alike.
+    const ino_t newest = inode(working);
+    qint64 unchanged = -1;
+    bool copied = false;
+    EXPECT_EQ(undo.undo(s2, &copied, &unchanged), s1);
+    EXPECT_TRUE(copied);
     EXPECT_EQ(readFile(working), "A");
+    ASSERT_EQ(undo.entries().size(), 2u);
+    EXPECT_EQ(undo.entries()[1].Name, "Last");
+    EXPECT_EQ(inode(undo.entries()[1].Path), newest);
+    EXPECT_EQ(unchanged, 0) << "the pass said nothing";
+}
+
+TEST_F(UndoList, UndoAndRedoTellWhatTheirEditLeftUnchanged) {
+    ASSERT_TRUE(writeFile(working, "A"));
+    auto appending = [&](const char* text, qint64 unchangedBefore) {
+        return [=, this](const QString& snapshot) {
+            EditResult done;
+            done.Done = writeFile(working, readFile(snapshot) + text);
+            done.UnchangedBefore = unchangedBefore;
+            return done;
+        };
+    };
+    ASSERT_TRUE(undo.edit("Cut", s1, appending("B", 100), true).Done);
+    // A plot whose records were not in order: the pass may have changed records before the
+    // time it names (a channel's repeated time written once).
+    ASSERT_TRUE(undo.edit("Paste", s2, appending("C", 250), false).Done);
+    struct Step {
+        bool isUndo;
+        const char* file;
+        qint64 unchanged;
+    };
+    for (const Step& step : {Step{true, "AB", 0}, Step{true, "A", 100}, Step{false, "AB", 100},
+                             Step{false, "ABC", 0}, Step{true, "AB", 0}}) {
+        qint64 unchanged = -1;
+        bool copied = false;
+        const auto state =
+            step.isUndo ? undo.undo(s3, &copied, &unchanged) : undo.redo(&copied, &unchanged);
+        ASSERT_TRUE(state && copied);
+        EXPECT_EQ(readFile(working), step.file);
+        EXPECT_EQ(unchanged, step.unchanged) << step.file;
+    }
+    // A snapshot that cannot be put back: nothing is known unchanged, the working file keeps
+    // the state it held.
+    QFile::remove(undo.entries()[0].Path);
+    qint64 unchanged = -1;
+    bool copied = true;
+    ASSERT_TRUE(undo.undo(s3, &copied, &unchanged));
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(unchanged, 0);
+    EXPECT_EQ(readFile(working), "AB");
 }

@@ -124,28 +124,30 @@ void TGraph::EditUndo() {
     if (!Doc->canUndo())
         return;
     bool copied = true;
-    const auto place = Doc->undo(timePlace(), &copied);
-    putBack(copied, place);
+    qint64 unchangedBefore = 0;
+    const auto place = Doc->undo(timePlace(), &copied, &unchangedBefore);
+    putBack(copied, place, unchangedBefore);
 }
 
 void TGraph::EditRedo() {
     if (!Doc->canRedo())
         return;
     bool copied = true;
-    const auto place = Doc->redo(&copied);
-    putBack(copied, place);
+    qint64 unchangedBefore = 0;
+    const auto place = Doc->redo(&copied, &unchangedBefore);
+    putBack(copied, place, unchangedBefore);
 }
 
-// After an undo or redo: the view's place as it was at that state, the file reloaded (the
-// document has put back its modified flag and selection).
-void TGraph::putBack(bool copied, const std::optional<TimePlace>& place) {
+// After an undo or redo: the view's place as it was at that state, the file reloaded from the
+// first time the step changed (the document has put back its modified flag and selection).
+void TGraph::putBack(bool copied, const std::optional<TimePlace>& place, qint64 unchangedBefore) {
     if (!copied)
         showEditError(Doc->workingFile() + ": the graph could not be put back.");
     if (place) {
         View.timeAxis().Origin = place->Origin;
         View.timeAxis().Scale = validAxisScale(true, place->Scale);
     }
-    ReloadAfterEdit();
+    ReloadAfterEdit(-1, -1, unchangedBefore);
 }
 
 void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd, qint64 unchangedBefore) {
@@ -154,7 +156,7 @@ void TGraph::ReloadAfterEdit(qint64 selectionStart, qint64 selectionEnd, qint64 
         showEditError("The working copy '" + Doc->workingFile() + "' cannot be read.");
     View.Present = Data.Present;
     setPlotLength(View, Data.PlotLength);
-    Doc->setLoaded(Data.PlotLength, Data.Present);
+    Doc->setLoaded(Data.PlotLength, Data.Present, Data.Ordered);
     ChannelMask ticked = wasTicked & Data.Present;
     if (ticked == 0) // at least one present channel stays shown
         for (int c = 0; c < PlotChannelCount && ticked == 0; ++c)

@@ -340,7 +340,7 @@ bool TGraph::SetWorkingFile(const QString& file, QString* error, GraphPlotData* 
     }
     View.Present = Data.Present;
     setPlotLength(View, Data.PlotLength);
-    Doc->setLoaded(Data.PlotLength, Data.Present);
+    Doc->setLoaded(Data.PlotLength, Data.Present, Data.Ordered);
     for (int c = 0; c < PlotChannelCount; ++c) {
         const bool present = Data.Present & channelBit(c);
         boxes[size_t(c)]->setEnabled(present);

@@ -176,7 +176,7 @@ private:
     TimePlace timePlace() const;
     // An edit's result: its error shown, or the window reloaded with that selection.
     bool finishEdit(const EditResult& result, qint64 selectionStart, qint64 selectionEnd);
-    void putBack(bool copied, const std::optional<TimePlace>& place);
+    void putBack(bool copied, const std::optional<TimePlace>& place, qint64 unchangedBefore);
     void showCommandStates();
     void showSelection();
     void layoutParts();
