@@ -196,11 +196,9 @@ void paintTemperature(Composer& c, const ReadingState& s, const ReadingValues& v
         return;
     const int color = shownLcdColor(s.ValueColor);
     const bool precise = s.PreciseMode != 0;
-    const QString text = readingText(ReadingKind::Temperature, v, precise);
-    if (!precise)
-        c.lcdCells(TemperatureCells(text, false, v.StatusBit11), color, 58, 22);
-    else
-        c.lcdCells(TemperatureCells(text, true, v.StatusBit11), color, 27, 22);
+    c.lcdCells(
+        TemperatureCells(readingText(ReadingKind::Temperature, v, precise), precise, v.StatusBit11),
+        color, precise ? 27 : 58, 22);
     c.blit(v.ManualTemperature == 51 ? sprites::TemperatureAutomatic : sprites::TemperatureManual,
            58, 57);
 }
