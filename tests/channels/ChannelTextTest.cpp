@@ -141,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{ChMonitorStatus, 0, "0", nullptr},
         PlotCase{ChMonitorStatus, 0xFFFF, "65535", nullptr}));
 
+// Between the lines' values the pointer's temperature is rounded to the whole degrees a line
+// holds, while the ruler labels say the value as it is.
+TEST(GraphValueText, ThePanelRoundsTheTemperatureToWholeDegrees) {
+    EXPECT_EQ(valuePanelText(ChTemperature, 215), "22.0 °C ");
+    EXPECT_EQ(valuePanelText(ChTemperature, 214), "21.0 °C ");
+    EXPECT_EQ(valuePanelText(ChTemperature, -5), "-1.0 °C ");
+    EXPECT_EQ(valuePanelText(ChTemperature, -4), "0.0 °C ");
+    EXPECT_EQ(valueRulerLabel(ChTemperature, 215), "21.5");
+}
+
 // One monitor value (MonitorValues' units): the table's text for people, its number for
 // machines, and what the reading's cells are built from (current and amphours without the sign,
 // time-to-go with '.' for the separator, the temperature in whole degrees, the state of
