@@ -1,5 +1,6 @@
 #include "config/HistoryFields.h"
 
+#include "link/ChannelText.h"
 #include "platform/FixedPointText.h"
 
 namespace {
@@ -59,7 +60,8 @@ QString historyText(HistoryField field, const THistoryDump& h) {
         return FormatFixed(int(roundedQuotient(int64_t(v) * 1000, 65535)), 1);
     case HistoryField::AverageDischarge:
     case HistoryField::DeepestDischarge:
-        return FormatFixed(v, 1);
+        // Amphours in the monitor's tenths, as the amphour channel shows them.
+        return monitorValueText(ChAmphours, v);
     default:
         return QString::number(v);
     }

@@ -79,10 +79,6 @@ void line(QPainter& p, double x1, double y1, double x2, double y2, const QPen& p
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-const char* const legendTexts[PlotChannelCount] = {
-    " = Voltage",         " = Current",    " = Amphours",    "",
-    " = State-of-charge", " = Time-to-go", " = Temperature", ""};
-
 } // namespace
 
 PrintLayout printLayout(int W, int H, bool header, bool legend, int border, int s,
@@ -350,7 +346,7 @@ void GraphPrinting::GetBitmap(QPainter& canvas, int W, bool header, bool legend,
         for (int c = 0; c < PlotChannelCount; ++c) {
             if (!(shown & channelBit(c)) || !plotChannelDrawn(c))
                 continue;
-            const QString text = legendTexts[c];
+            const QString text = QStringLiteral(" = ") + plotChannelName(c);
             const double w = textWidth(big, text);
             const double centre = m + RoundHalfAway((long double)(2 * k + 1) * (W - 2 * m) / 12);
             const double x0 = centre - (w + 40) / 2;

@@ -1,5 +1,7 @@
 #include "graph/GraphRulers.h"
 
+#include "graph/GraphValueText.h"
+#include "link/ChannelText.h"
 #include "platform/FixedPointText.h"
 
 namespace {
@@ -97,39 +99,14 @@ QString timeRulerLabel(qint64 t) {
 }
 
 QString valueRulerLabel(int channel, qint64 value) {
-    switch (channel) {
-    case ChVoltage:
-        return FormatFixed64(value, 2);
-    case ChTimeToGo:
-        return FormatClock(int(MinutesToClock(value)));
-    default:
-        return FormatFixed64(value, 1);
-    }
+    return channelText(channel, value, graphValueDecimals(channel));
 }
 
 QString valueRulerTitle(int channel, bool active) {
-    QString title;
-    switch (channel) {
-    case ChVoltage:
-        title = QStringLiteral("VOLTAGE (V)");
-        break;
-    case ChCurrent:
-        title = QStringLiteral("CURRENT (A)");
-        break;
-    case ChAmphours:
-        title = QStringLiteral("AMPHOURS (Ah)");
-        break;
-    case ChStateOfCharge:
-        title = QStringLiteral("STATE-OF-CHARGE (%)");
-        break;
-    case ChTimeToGo:
-        title = QStringLiteral("TIME-TO-GO (hhh:mm)");
-        break;
-    case ChTemperature:
-        title = QStringLiteral("TEMPERATURE (\u00B0C)");
-        break;
-    default:
+    if (!plotChannelDrawn(channel))
         return QString();
-    }
+    // "VOLTAGE (V)" ... "TIME-TO-GO (hhh:mm)"
+    const QString title = QString::fromLatin1(channelFacts(channel).name).toUpper() +
+                          QStringLiteral(" (") + channelTitleUnit(channel) + QLatin1Char(')');
     return active ? QStringLiteral("*** ") + title + QStringLiteral(" ***") : title;
 }

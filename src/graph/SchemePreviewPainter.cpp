@@ -29,9 +29,6 @@ void textAt(QPainter& p, int x, int y, const QString& text) {
     p.drawText(QRect(x, y, 400, 100), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-const std::array<const char*, 6> rowLabels = {"VOLTAGE",         "CURRENT",    "AMPHOURS",
-                                              "STATE-OF-CHARGE", "TIME-TO-GO", "TEMPERATURE"};
-
 } // namespace
 
 void paintSchemePreview(QPainter& p, const TAppearanceScheme& scheme) {
@@ -71,7 +68,7 @@ void paintSchemePreview(QPainter& p, const TAppearanceScheme& scheme) {
         const int channel = itemChannel(FirstLineItem + k);
         const QPen pen = painter.LinePen(channel);
         p.setPen(pen.color());
-        textAt(p, 22, 15 + 20 * k, QString::fromLatin1(rowLabels[size_t(k)]));
+        textAt(p, 22, 15 + 20 * k, plotChannelName(channel).toUpper());
         TGraphLine line;
         for (const QPoint& q : sampleLinePoints(30 + 20 * k))
             line.AddPoint({q.x(), q.y()});

@@ -1,6 +1,6 @@
 #include "output/TextExport.h"
 
-#include "platform/FixedPointText.h"
+#include "link/ChannelText.h"
 #include "plot/PlotStream.h"
 
 #include <QIODevice>
@@ -21,23 +21,14 @@ const char* const ColumnTitles[PlotChannelCount] = {
     "Voltage",         "Current",           "Amphours",    "KiloWatthours",
     "State-of-Charge", "Time-to-go(Hours)", "Temperature", "Monitor status"};
 
+// The channel table's number for a record's value, with the plot's decimals; time-to-go in
+// hours (the column title says so).
 QByteArray valueText(int channel, quint16 raw) {
-    switch (channel) {
-    case ChTimeToGo:
-        // Hundredths of an hour, rounded to the nearest.
-        return FormatFixed(int((quint32(raw) * 100 + 30) / 60), 2).toLatin1();
-    case ChVoltage:
-    case ChTemperature:
-        return FormatFixed(raw, 2).toLatin1();
-    case ChCurrent:
-    case ChAmphours:
-    case ChKiloWatthours:
-        return FormatFixed(qint16(raw), 1).toLatin1();
-    case ChStateOfCharge:
-        return FormatFixed(raw, 1).toLatin1();
-    default:
-        return QByteArray::number(raw);
-    }
+    if (channel == ChTimeToGo)
+        return clockHoursText(raw).toLatin1();
+    return channelNumber(channel, plotChannelValue(channel, raw),
+                         channelFacts(channel).plotDecimals)
+        .toLatin1();
 }
 
 // Collects lines and writes them in large blocks.

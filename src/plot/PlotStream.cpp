@@ -1,5 +1,6 @@
 #include "plot/PlotStream.h"
 
+#include "link/ChannelText.h"
 #include "plot/PlotStreamCheck.h"
 
 #include <QFile>
@@ -7,12 +8,7 @@
 #include <QtEndian>
 
 QString plotChannelName(int channel) {
-    static const char* const names[PlotChannelCount] = {
-        "Voltage",         "Current",    "Amphours",    "KiloWatthours",
-        "State-of-charge", "Time-to-go", "Temperature", "Monitor status"};
-    if (channel < 0 || channel >= PlotChannelCount)
-        return {};
-    return QString::fromLatin1(names[channel]);
+    return QString::fromLatin1(channelFacts(channel).name);
 }
 
 bool PlotChunkReader::fill() {

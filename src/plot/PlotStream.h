@@ -2,6 +2,8 @@
 // The plot record stream: every plot file, working file, raw capture, clipboard and undo
 // snapshot is a headerless run of 8-byte records, read and written through 1024-record chunks.
 
+#include "link/PlotChannel.h"
+
 #include <QtEndian>
 #include <QtGlobal>
 #include <algorithm>
@@ -10,19 +12,6 @@
 
 class QIODevice;
 class QString;
-
-// The eight plot channels; the code is the record's Channel byte and the bit in a ChannelMask.
-enum PlotChannel : quint8 {
-    ChVoltage = 0,       // unsigned, 0.01 V
-    ChCurrent = 1,       // signed, 0.1 A
-    ChAmphours = 2,      // signed, 0.1 Ah
-    ChKiloWatthours = 3, // signed, 0.1 kWh (carried, never drawn)
-    ChStateOfCharge = 4, // unsigned, 0.1 %
-    ChTimeToGo = 5,      // unsigned, minutes
-    ChTemperature = 6,   // unsigned, 0.01 degC
-    ChMonitorStatus = 7, // unsigned, status bits (carried, never drawn)
-};
-constexpr int PlotChannelCount = 8;
 
 // Bit n set when channel n is present (or visible).
 using ChannelMask = quint8;

@@ -1,6 +1,6 @@
 #include "readings/ReadingCells.h"
 
-#include "platform/FixedPointText.h"
+#include "link/ChannelText.h"
 #include "readings/SpriteLayout.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::array<quint8, 9> AmphourCells(const QString& text, bool negative) {
 }
 
 QString TimeToGoText(quint16 minutes) {
-    return FormatFixed(int(MinutesToClock(minutes)), 2);
+    return channelText(ChTimeToGo, minutes, 0, QLatin1Char('.'));
 }
 
 std::array<quint8, 6> TimeToGoCells(const QString& text, qint32 current, quint16 timeToGo,

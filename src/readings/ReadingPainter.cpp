@@ -1,5 +1,6 @@
 #include "readings/ReadingPainter.h"
 
+#include "link/ChannelText.h"
 #include "platform/FixedPointText.h"
 #include "platform/gui/DisplaySurfaces.h"
 #include "readings/ReadingCells.h"
@@ -88,7 +89,8 @@ void paintVoltage(Composer& c, const ReadingState& s, const ReadingValues& v, bo
         c.blit(sprites::indicator(row, v.VoltagePrescaler == row), 34, 31 + 10 * row);
     c.blit(sprites::indicator(3, v.StatusBit6 && blinkOn), 213, 31);
     c.blit(sprites::indicator(4, v.StatusBit7 && blinkOn), 213, 41);
-    c.lcdCells(VoltageCells(FormatFixed(v.Voltage, 2)), shownLcdColor(s.ValueColor), 78, 30);
+    c.lcdCells(VoltageCells(readingText(ReadingKind::Voltage, v, false)),
+               shownLcdColor(s.ValueColor), 78, 30);
 
     const qint64 maximum = s.MaximumValue;
     auto levelMark = [&](qint64 code, qint64 level) {
@@ -107,8 +109,9 @@ void paintVoltage(Composer& c, const ReadingState& s, const ReadingValues& v, bo
             right = int(3 * nearest((long double)v.Voltage / maximum * 70) + 10);
         c.blit(Composer::barSource(barColor, right), 34, 78);
     }
-    drawScale(c, sprites::VoltageScale, FormatFixed(0, 2), FormatFixed(s.MaximumValue / 2, 2),
-              FormatFixed(s.MaximumValue, 2));
+    drawScale(c, sprites::VoltageScale, monitorValueText(ChVoltage, 0),
+              monitorValueText(ChVoltage, s.MaximumValue / 2),
+              monitorValueText(ChVoltage, s.MaximumValue));
 }
 
 // The bar of the current and amphour readings, growing from the centre to either side.
@@ -129,9 +132,9 @@ void centredBar(Composer& c, const ReadingState& s, qint64 value) {
 }
 
 // The scale of the current and amphour readings, from minus to plus the maximum.
-void centredScale(Composer& c, const ReadingState& s, int decimals) {
-    const QString maximum = FormatFixed(s.MaximumValue, decimals);
-    drawScale(c, sprites::CentredScale, QLatin1Char('-') + maximum, FormatFixed(0, decimals),
+void centredScale(Composer& c, const ReadingState& s, int channel) {
+    const QString maximum = monitorValueText(channel, s.MaximumValue);
+    drawScale(c, sprites::CentredScale, QLatin1Char('-') + maximum, monitorValueText(channel, 0),
               maximum);
 }
 
@@ -139,7 +142,7 @@ void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
     if (!drawFace(c, s, LargeFace, &sprites::TitleCurrent))
         return;
     const qint64 current = v.Current;
-    c.lcdCells(CurrentCells(FormatFixed64(std::llabs(current), 2), current < 0),
+    c.lcdCells(CurrentCells(readingText(ReadingKind::Current, v, false), current < 0),
                shownLcdColor(s.ValueColor), 57, 30);
     if (current > 0) {
         c.blit(sprites::DirectionB, 57, 65);
@@ -150,17 +153,17 @@ void paintCurrent(Composer& c, const ReadingState& s, const ReadingValues& v) {
         c.blit(sprites::DirectionARight, 141, 65);
     }
     centredBar(c, s, current);
-    centredScale(c, s, 2);
+    centredScale(c, s, ChCurrent);
 }
 
 void paintAmphour(Composer& c, const ReadingState& s, const ReadingValues& v) {
     if (!drawFace(c, s, LargeFace, &sprites::TitleAmphours))
         return;
     const qint64 amphours = v.Amphours;
-    c.lcdCells(AmphourCells(FormatFixed64(std::llabs(amphours), 1), amphours < 0),
+    c.lcdCells(AmphourCells(readingText(ReadingKind::Amphour, v, false), amphours < 0),
                shownLcdColor(s.ValueColor), 47, 30);
     centredBar(c, s, amphours);
-    centredScale(c, s, 1);
+    centredScale(c, s, ChAmphours);
 }
 
 void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues& v) {
@@ -181,7 +184,8 @@ void paintStateOfCharge(Composer& c, const ReadingState& s, const ReadingValues&
 void paintTimeToGo(Composer& c, const ReadingState& s, const ReadingValues& v, bool blinkOn) {
     if (!drawFace(c, s, SmallFace, &sprites::TitleTimeToGo))
         return;
-    const auto cells = TimeToGoCells(TimeToGoText(v.TimeToGo), v.Current, v.TimeToGo, blinkOn);
+    const auto cells =
+        TimeToGoCells(readingText(ReadingKind::TimeToGo, v, false), v.Current, v.TimeToGo, blinkOn);
     for (int i = 0; i < int(cells.size()); ++i)
         c.blit(sprites::timeToGoGlyph(cells[i]), 28 + 24 * i, 22);
     c.blit(sprites::TimeToGoLabel, 48, 60);
@@ -191,13 +195,10 @@ void paintTemperature(Composer& c, const ReadingState& s, const ReadingValues& v
     if (!drawFace(c, s, SmallFace, &sprites::TitleTemperature))
         return;
     const int color = shownLcdColor(s.ValueColor);
-    if (s.PreciseMode == 0) {
-        const QString text = QString::number(nearest((long double)v.Temperature / 100));
-        c.lcdCells(TemperatureCells(text, false, v.StatusBit11), color, 58, 22);
-    } else {
-        c.lcdCells(TemperatureCells(FormatFixed(v.Temperature, 2), true, v.StatusBit11), color, 27,
-                   22);
-    }
+    const bool precise = s.PreciseMode != 0;
+    c.lcdCells(
+        TemperatureCells(readingText(ReadingKind::Temperature, v, precise), precise, v.StatusBit11),
+        color, precise ? 27 : 58, 22);
     c.blit(v.ManualTemperature == 51 ? sprites::TemperatureAutomatic : sprites::TemperatureManual,
            58, 57);
 }
@@ -230,5 +231,26 @@ void composeReading(const ReadingState& state, const ReadingValues& values, bool
 }
 
 QString stateOfChargeHint(quint16 stateOfCharge) {
-    return FormatFixed(stateOfCharge, 1) + QLatin1Char('%');
+    return monitorValueText(ChStateOfCharge, stateOfCharge) + QLatin1Char('%');
+}
+
+QString readingText(ReadingKind kind, const ReadingValues& v, bool precise) {
+    switch (kind) {
+    case ReadingKind::Voltage:
+        return monitorValueText(ChVoltage, v.Voltage);
+    case ReadingKind::Current:
+        return monitorValueText(ChCurrent, std::llabs(qint64(v.Current)));
+    case ReadingKind::Amphour:
+        return monitorValueText(ChAmphours, std::llabs(qint64(v.Amphours)));
+    case ReadingKind::StateOfCharge:
+        return stateOfChargeHint(v.StateOfCharge);
+    case ReadingKind::TimeToGo:
+        return TimeToGoText(v.TimeToGo);
+    case ReadingKind::Temperature:
+        if (precise)
+            return monitorValueText(ChTemperature, v.Temperature);
+        // Whole degrees.
+        return channelText(ChTemperature, nearest((long double)v.Temperature / 100), 0);
+    }
+    return {};
 }

@@ -13,3 +13,9 @@ void composeReading(const ReadingState& state, const ReadingValues& values, bool
 
 // The state-of-charge window's hint: the value with one decimal and "%".
 QString stateOfChargeHint(quint16 stateOfCharge);
+
+// What a reading shows of its value, from the channel table with the monitor's decimals: the
+// text its cells are built from (current and amphours without the sign, which has a cell of
+// its own; time-to-go as hours and minutes with '.' for the separator; the temperature in
+// whole degrees, or with two decimals when precise), or the state-of-charge window's hint.
+QString readingText(ReadingKind kind, const ReadingValues& values, bool precise);

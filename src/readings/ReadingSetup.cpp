@@ -1,5 +1,6 @@
 #include "readings/ReadingSetup.h"
 
+#include "link/ChannelText.h"
 #include "platform/FixedPointText.h"
 #include "platform/SettingsList.h"
 #include "platform/gui/HelpWindow.h"
@@ -17,16 +18,18 @@
 
 namespace {
 
-// How the maximum of each edited reading is typed, limited and rounded.
+// How the maximum of each edited reading is typed, limited and rounded. It is a value of the
+// reading's channel, with the channel's decimals.
 struct MaximumRule {
-    int decimals;
+    int channel;
     qint64 low, high;
     qint64 unit; // the value becomes a multiple of it
+    int decimals() const { return channelFacts(channel).decimals; }
 };
 
 const MaximumRule* maximumRule(int editedReading) {
     static const MaximumRule rules[3] = {
-        {2, 100, 3500, 100}, {2, 100, 50000, 100}, {1, 100, 20000, 10}};
+        {ChVoltage, 100, 3500, 100}, {ChCurrent, 100, 50000, 100}, {ChAmphours, 100, 20000, 10}};
     return editedReading >= 0 && editedReading <= 2 ? &rules[editedReading] : nullptr;
 }
 
@@ -112,17 +115,18 @@ bool TReadingSetup::FormShow() {
     if (rule) {
         Label1->setEnabled(true);
         Edit1->setEnabled(true);
-        Edit1->setText(FormatFixed(reading->MaximumValue, rule->decimals));
+        Edit1->setText(monitorValueText(rule->channel, reading->MaximumValue));
         Label3->setEnabled(true);
         ComboBox2->setEnabled(true);
         ComboBox2->setCurrentIndex(shownLcdColor(reading->BarColor));
     } else {
-        // Temperature: the maximum is fixed at 50 degrees and only shown.
+        // Temperature: the maximum is fixed at 50 degrees and only shown, with the system's
+        // decimal separator in precise mode.
         Label1->setEnabled(false);
         Edit1->setEnabled(false);
         Edit1->setText(reading->PreciseMode == 1
-                           ? QStringLiteral("50") + host.decimalSeparator() + QStringLiteral("00")
-                           : QStringLiteral("50"));
+                           ? monitorValueText(ChTemperature, 5000, host.decimalSeparator())
+                           : channelText(ChTemperature, 50, 0));
         Label3->setEnabled(false);
         ComboBox2->setEnabled(false);
         ComboBox2->setCurrentIndex(-1);
@@ -144,13 +148,13 @@ void TReadingSetup::Edit1Exit() {
         return;
     qint64 value = 0;
     try {
-        value = ParseFixed(Edit1->text(), rule->decimals);
+        value = ParseFixed(Edit1->text(), rule->decimals());
     } catch (const EConvertError&) {
         value = 0; // a lone separator holds no digits: the lower limit, like any such text
     }
     value = Clamp64(value, rule->low, rule->high);
     value = RoundHalfAway((long double)value / rule->unit) * rule->unit;
-    Edit1->setText(FormatFixed64(value, rule->decimals));
+    Edit1->setText(monitorValueText(rule->channel, value));
 }
 
 void TReadingSetup::Button1Click() {
@@ -166,7 +170,7 @@ void TReadingSetup::Button1Click() {
     const MaximumRule* rule = maximumRule(EditedReading);
     auto index = [](QComboBox* list) { return QString::number(list->currentIndex()); };
     if (rule) {
-        reading->MaximumValue = quint16(ParseFixed(Edit1->text(), rule->decimals));
+        reading->MaximumValue = quint16(ParseFixed(Edit1->text(), rule->decimals()));
         reading->ValueColor = quint16(ComboBox1->currentIndex());
         reading->BarColor = quint16(ComboBox2->currentIndex());
     }

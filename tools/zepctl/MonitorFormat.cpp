@@ -2,7 +2,7 @@
 
 #include "config/HistoryFields.h"
 #include "config/SettingsFields.h"
-#include "platform/FixedPointText.h"
+#include "link/ChannelText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,16 +33,20 @@ QString jsonString(const QString& text) {
 
 QString readingsLine(const MonitorValues& v) {
     QString line = QTime::currentTime().toString("HH:mm:ss");
-    line += QString("  %1 V").arg(FormatFixed(v.Voltage, 2), 6);
-    line += QString("  %1 A").arg(FormatFixed(v.Current, 2), 7);
-    line += QString("  %1 Ah").arg(FormatFixed(v.Amphours, 1), 7);
-    line += QString("  %1 %").arg(FormatFixed(v.StateOfCharge, 1), 5);
-    // The monitor counts time-to-go in minutes; 0 while charging.
-    line += QString("  TTG %1").arg(FormatClock(int(MinutesToClock(v.TimeToGo))), 6);
-    if (v.StatusBit11)
-        line += QString("  %1 °C").arg("--.--", 6); // no temperature sensor
-    else
-        line += QString("  %1 °C").arg(FormatFixed(v.Temperature, 2), 6);
+    // Each value right-aligned in a column of its own width and followed by its unit;
+    // time-to-go after its name, as hours and minutes.
+    const auto column = [&](int channel, const QString& text, int width) {
+        line += QString("  %1 ").arg(text, width) + QString::fromUtf8(channelFacts(channel).unit);
+    };
+    column(ChVoltage, monitorValueText(ChVoltage, v.Voltage), 6);
+    column(ChCurrent, monitorValueText(ChCurrent, v.Current), 7);
+    column(ChAmphours, monitorValueText(ChAmphours, v.Amphours), 7);
+    column(ChStateOfCharge, monitorValueText(ChStateOfCharge, v.StateOfCharge), 5);
+    line += QString("  TTG %1").arg(monitorValueText(ChTimeToGo, v.TimeToGo), 6);
+    // Dashes while the monitor has no temperature sensor.
+    column(ChTemperature,
+           v.StatusBit11 ? QStringLiteral("--.--") : monitorValueText(ChTemperature, v.Temperature),
+           6);
     QStringList flags;
     const std::pair<bool, int> bits[] = {{v.StatusBit2, 2}, {v.StatusBit3, 3}, {v.StatusBit4, 4},
                                          {v.StatusBit6, 6}, {v.StatusBit7, 7}, {v.StatusBit11, 11}};

@@ -3,6 +3,7 @@
 
 #include "graph/GraphCursors.h"
 #include "graph/GraphRegion.h"
+#include "graph/GraphValueText.h"
 #include "graph/GraphViewMath.h"
 #include "graph/gui/GraphDrawingArea.h"
 #include "graph/gui/TGraph.h"
@@ -13,32 +14,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <limits>
-
-namespace {
-
-// The active channel's value as the value panel shows it; empty for the channels without an
-// axis (the panel is then left as it was).
-QString valuePanelText(int channel, qint64 value) {
-    switch (channel) {
-    case ChVoltage:
-        return FormatFixed64(value, 2) + " V ";
-    case ChCurrent:
-        return FormatFixed64(value, 1) + " A ";
-    case ChAmphours:
-        return FormatFixed64(value, 1) + " Ah ";
-    case ChStateOfCharge:
-        return FormatFixed64(value, 1) + " % ";
-    case ChTimeToGo:
-        return FormatClock(int(MinutesToClock(value))) + ' ';
-    case ChTemperature:
-        return QString::number(RoundHalfAway(static_cast<long double>(value) / 10)) +
-               QString::fromUtf8(".0 °C ");
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 void TGraph::setTool(GraphTool tool) {
     Tool = tool;

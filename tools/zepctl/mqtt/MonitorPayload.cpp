@@ -1,5 +1,6 @@
 #include "MonitorPayload.h"
 
+#include "link/ChannelText.h"
 #include "platform/FixedPointText.h"
 
 #include <QJsonArray>
@@ -17,14 +18,20 @@ QString jsonBool(bool b) {
 } // namespace
 
 QList<StateField> stateFields(const MonitorValues& v) {
+    // The channel table's numbers with the monitor's decimals: a full stop for JSON, time-to-go
+    // in minutes.
+    const auto number = [](int channel, qint64 value) {
+        return channelNumber(channel, value, channelFacts(channel).decimals);
+    };
     return {
-        {"voltage", FormatFixed(v.Voltage, 2)},
-        {"current", FormatFixed(v.Current, 2)},
-        {"amphours", FormatFixed(v.Amphours, 1)},
-        {"state_of_charge", FormatFixed(v.StateOfCharge, 1)},
-        {"time_to_go", QString::number(v.TimeToGo)},
+        {"voltage", number(ChVoltage, v.Voltage)},
+        {"current", number(ChCurrent, v.Current)},
+        {"amphours", number(ChAmphours, v.Amphours)},
+        {"state_of_charge", number(ChStateOfCharge, v.StateOfCharge)},
+        {"time_to_go", number(ChTimeToGo, v.TimeToGo)},
         // The monitor shows dashes instead of a temperature while status bit 11 is set.
-        {"temperature", v.StatusBit11 ? QStringLiteral("null") : FormatFixed(v.Temperature, 2)},
+        {"temperature",
+         v.StatusBit11 ? QStringLiteral("null") : number(ChTemperature, v.Temperature)},
         {"alarm", jsonBool(v.StatusBit2)},
         {"synchronized", jsonBool(v.StatusBit3)},
         {"backlight", jsonBool(v.StatusBit4)},
@@ -44,13 +51,19 @@ QByteArray statePayload(const MonitorValues& v, const QDateTime& arrived) {
 }
 
 const QList<DiscoveredValue>& discoveredValues() {
+    // A sensor shows its channel's unit and decimals.
+    const auto sensor = [](const char* key, int channel, const char* name,
+                           const char* deviceClass) {
+        const ChannelFacts& facts = channelFacts(channel);
+        return DiscoveredValue{key, "sensor", name, deviceClass, facts.unit, facts.decimals};
+    };
     static const QList<DiscoveredValue> values = {
-        {"voltage", "sensor", "Voltage", "voltage", "V", 2},
-        {"current", "sensor", "Current", "current", "A", 2},
-        {"amphours", "sensor", "Amphours", nullptr, "Ah", 1},
-        {"state_of_charge", "sensor", "State of charge", "battery", "%", 1},
-        {"time_to_go", "sensor", "Time to go", "duration", "min", 0},
-        {"temperature", "sensor", "Temperature", "temperature", "°C", 2},
+        sensor("voltage", ChVoltage, "Voltage", "voltage"),
+        sensor("current", ChCurrent, "Current", "current"),
+        sensor("amphours", ChAmphours, "Amphours", nullptr),
+        sensor("state_of_charge", ChStateOfCharge, "State of charge", "battery"),
+        sensor("time_to_go", ChTimeToGo, "Time to go", "duration"),
+        sensor("temperature", ChTemperature, "Temperature", "temperature"),
         // The alarm contact (closed on a low battery, under- or over-voltage alarm) and the two
         // voltage alarms that light the voltage window's indicators.
         {"alarm", "binary_sensor", "Alarm", "problem", nullptr, 0},
