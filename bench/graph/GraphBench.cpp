@@ -283,35 +283,52 @@ private:
     qint32 t = 0;
 };
 
-// Feeds records up to `records` in all; returns the nanoseconds it took.
+// Feeds records up to `records` in all; returns the processor time it took in nanoseconds
+// (the machine is shared: wall time would measure the others too). The records are made
+// before the time runs.
 qint64 feedLive(LiveGraphData& live, LiveRecordingSource& source, qint64& fed, qint64 records) {
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<QList<PlotRecord>> steps;
+    double seconds = 0;
     while (fed < records) {
-        const QList<PlotRecord> step = source.next();
-        live.put(step);
-        fed += step.size();
+        steps.clear();
+        for (qint64 n = fed; n < records && steps.size() < 1000;) {
+            steps.push_back(source.next());
+            n += steps.back().size();
+        }
+        const double start = threadSeconds();
+        for (const QList<PlotRecord>& step : steps) {
+            live.put(step);
+            fed += step.size();
+        }
+        seconds += threadSeconds() - start;
     }
-    return clock.nsecsElapsed();
+    return qint64(seconds * 1e9);
 }
 
-// The median time of a frame of the following view, in milliseconds.
+// The median processor time of a frame of the view following the newest second at 2 seconds a
+// pixel, in milliseconds: the scale at which 10 thousand records (1667 seconds) fill the view, so
+// that both frames show as many points a pixel and differ only in the recording's length.
 double liveFrameMs(const LiveGraphData& live, qint32 now, const QString& png) {
     LiveGraphView view;
     view.setAreaSize(AreaWidth, AreaHeight);
     view.update(live.data(), now);
+    while (view.view().timeAxis().Scale > 2 &&
+           view.zoomTime(view.view().PlotLeft + view.view().plotAreaWidth() / 2, true)) {
+    }
+    view.setFollowing(true);
+    if (view.view().timeAxis().Scale != 2 || !view.following())
+        std::fprintf(stderr, "live frame: not following at 2 seconds a pixel\n");
     TAppearanceScheme scheme = deliveredScheme(LastUsedForViewing);
     QImage image(AreaWidth, AreaHeight, QImage::Format_RGB32);
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
         image.fill(Qt::black);
-        QElapsedTimer clock;
-        clock.start();
+        const double start = threadSeconds();
         QPainter p(&image);
         p.translate(GraphFrameMargin, GraphFrameMargin);
         paintLiveGraphFrame(p, view, live.data(), scheme);
         p.end();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        times.push_back((threadSeconds() - start) * 1e3);
     }
     if (!png.isEmpty())
         image.save(png);
@@ -337,16 +354,18 @@ int liveGraph(qint64 records, const QString& png) {
     LiveGraphData live;
     LiveRecordingSource source;
     qint64 fed = 0;
-    const qint64 most = std::max(records - Small, Small);
+    constexpr qint64 Last = 100000;
+    const qint64 most = std::max(records - Last, Small);
     const qint64 head = feedLive(live, source, fed, most);
     const qint64 fedHead = fed;
     const qint64 tail = feedLive(live, source, fed, records);
     const double large = double(head + tail) / double(fed);
     const double last = double(tail) / double(fed - fedHead);
     const double largeFrame = liveFrameMs(live, source.time(), png);
-    std::printf("live %lld records (%d seconds): %.1f ns a record up to 10k, %.1f ns up to "
-                "%lld (the last 10k: %.1f ns); data %.1f MB\n",
-                qlonglong(fed), source.time(), small, large, qlonglong(fed), last,
+    std::printf("live %lld records (%d seconds): %.1f ns a record up to 10k, %.1f ns a record "
+                "of the last 100k up to %lld (%.1f ns a record on average from the start, with "
+                "the moves of the growing lists into fresh memory); data %.1f MB\n",
+                qlonglong(fed), source.time(), small, last, qlonglong(fed), large,
                 double(live.data().MemoryBytes()) / 1e6);
     std::printf("live frame %.3f ms at 10k, %.3f ms at %lld\n", smallFrame, largeFrame,
                 qlonglong(fed));

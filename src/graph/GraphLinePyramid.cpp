@@ -154,11 +154,15 @@ void GraphLinePyramid::Grow(const GraphPointList& line) {
             }
         }
         grown[0] = whole;
-        // Each level above takes the pairs below it that are now complete.
+        // Each level above takes the pairs below it that are now complete; a level that
+        // gains none leaves those above it as they are (half the batches stop at the
+        // second level, a quarter at the third...: constant work a block on average).
         for (size_t k = 1; k < levelStart.size(); ++k) {
+            const qsizetype complete = grown[k - 1] / 2;
+            if (complete == grown[k])
+                break;
             const Extremes* below = level + levelStart[k - 1];
             Extremes* here = level + levelStart[k];
-            const qsizetype complete = grown[k - 1] / 2;
             for (qsizetype b = grown[k]; b < complete; ++b)
                 here[b] = merge(below[2 * b], below[2 * b + 1]);
             grown[k] = complete;

@@ -46,6 +46,15 @@ LiveGraphWidget::LiveGraphWidget(const LiveGraphData& data, QWidget* parent)
     follow->setToolButtonStyle(Qt::ToolButtonTextOnly);
     follow->setFocusPolicy(Qt::NoFocus);
     column->addWidget(follow, 0, Qt::AlignLeft);
+    // What the view does now, in words: the button's state alone is easily missed.
+    auto* state = new QLabel(Controls);
+    const auto showState = [state](bool following) {
+        state->setText(following ? QStringLiteral("Following the newest values.")
+                                 : QStringLiteral("Looking back; the recording goes on."));
+    };
+    showState(Live.following());
+    connect(&Live, &LiveGraphView::followingChanged, state, showState);
+    column->addWidget(state);
     auto* hints = new QLabel(QStringLiteral("On the graph: the wheel zooms in time, Shift+wheel "
                                             "or dragging moves back and forth; End follows the "
                                             "newest values again."),
