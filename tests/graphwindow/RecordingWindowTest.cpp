@@ -96,6 +96,10 @@ void expectSameData(const GraphPlotData& a, const GraphPlotData& b) {
         ASSERT_EQ(bool(a.line(c)), bool(b.line(c)));
         if (a.line(c)) {
             EXPECT_EQ(pointsOf(*a.line(c)), pointsOf(*b.line(c)));
+            qint32 lowA = 0, highA = 0, lowB = 0, highB = 0;
+            EXPECT_EQ(a.ValueRange(c, lowA, highA), b.ValueRange(c, lowB, highB));
+            EXPECT_EQ(std::pair(lowA, highA), std::pair(lowB, highB));
+            EXPECT_EQ(a.pyramid(c)->PointCount(), a.line(c)->Count());
         }
     }
 }
@@ -180,6 +184,13 @@ TEST_F(RecordingWindow, TheLiveGraphFollowsTheRecordingAndItsGraphWindowTakesWha
     ASSERT_TRUE(LoadGraphPlotData(g->WorkingFile(), loaded));
     expectSameData(g->plotData(), loaded);
     EXPECT_GE(loaded.PlotLength, 60);
+    // An edit reloads only what it changed, going on from the data taken over.
+    g->setSelection(30, 40);
+    g->Cut();
+    ASSERT_LT(g->PlotLength(), loaded.PlotLength);
+    GraphPlotData afterCut;
+    ASSERT_TRUE(LoadGraphPlotData(g->WorkingFile(), afterCut));
+    expectSameData(g->plotData(), afterCut);
     boxes.answer(MsgResult::No);
     g->subWindow()->close();
 
