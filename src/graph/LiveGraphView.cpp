@@ -117,6 +117,13 @@ bool LiveGraphView::panTime(int pixelDelta) {
     return true;
 }
 
+bool LiveGraphView::dragTime(qint64 startOrigin, int pixelDelta) {
+    if (!panAxis(View, TimeAxis, startOrigin, pixelDelta, false))
+        return false;
+    setFollowingState(false);
+    return true;
+}
+
 void LiveGraphView::follow() {
     // The whole recording at the finest scale that holds it, but no coarser than the follow
     // scale: then the newest second stays at the right edge and the view scrolls.

@@ -41,7 +41,11 @@ public:
     // The person's input, in plot frame coordinates; each ends following when it moves the
     // time axis. Returns whether the view changed.
     bool zoomTime(int x, bool in);
+    // Moves the time axis by a pixel delta (positive: later times) from the current origin,
+    // by a second at least (the wheel); or from a drag's starting origin, by the whole
+    // seconds the pixels cover.
     bool panTime(int pixelDelta);
+    bool dragTime(qint64 startOrigin, int pixelDelta);
 
 signals:
     void followingChanged(bool following);

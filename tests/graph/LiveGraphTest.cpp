@@ -244,6 +244,14 @@ TEST(LiveGraph, TheViewFollowsTheNewestSecondUntilThePersonZoomsOrMovesBack) {
     rec.run(view, 50);
     EXPECT_EQ(v.timeAxis().Origin, origin);
     EXPECT_LT(v.rightEdgeTime(), rec.now);
+    // A drag moves by the pixels from where it began, and ends following too.
+    view.setFollowing(true);
+    const qint64 start = v.timeAxis().Origin;
+    ASSERT_TRUE(view.dragTime(start, -30));
+    EXPECT_FALSE(view.following());
+    EXPECT_EQ(v.timeAxis().Origin, start - 30 * v.timeAxis().Scale);
+    ASSERT_TRUE(view.dragTime(start, -60));
+    EXPECT_EQ(v.timeAxis().Origin, start - 60 * v.timeAxis().Scale);
     // A new recording follows again from the start.
     view.reset();
     EXPECT_TRUE(view.following());

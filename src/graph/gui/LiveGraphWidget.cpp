@@ -130,6 +130,7 @@ void LiveGraphWidget::wheelEvent(QWheelEvent* event) {
 void LiveGraphWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragX = qRound(event->position().x());
+        dragOrigin = Live.view().timeAxis().Origin;
         setCursor(Qt::ClosedHandCursor);
     }
 }
@@ -137,12 +138,9 @@ void LiveGraphWidget::mousePressEvent(QMouseEvent* event) {
 void LiveGraphWidget::mouseMoveEvent(QMouseEvent* event) {
     if (dragX < 0)
         return;
-    const int x = qRound(event->position().x());
     // Dragging the line to the right brings earlier times into view.
-    if (x != dragX && Live.panTime(dragX - x)) {
-        dragX = x;
+    if (Live.dragTime(dragOrigin, dragX - qRound(event->position().x())))
         update();
-    }
 }
 
 void LiveGraphWidget::mouseReleaseEvent(QMouseEvent*) {

@@ -46,6 +46,7 @@ private:
     TAppearanceScheme Scheme;
     QAction* FollowAction = nullptr;
     QWidget* Controls = nullptr;
-    int dragX = -1; // the pointer's x at the last drag step; -1: no drag
+    int dragX = -1;        // the pointer's x where the drag began; -1: no drag
+    qint64 dragOrigin = 0; // the time axis's origin then
     int wheelRest = 0;
 };
