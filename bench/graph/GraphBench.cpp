@@ -10,9 +10,18 @@
 //                                      seconds, its parts and the undo's seconds
 //   bench_graph fill MB                writes MB of fresh memory as the point lists take it
 //                                      (the cost of fresh memory itself, and a warm-up)
+//   bench_graph live RECORDS [PNG]     a recording's live graph: the records of six channels
+//                                      that move every second fed as the session hands them
+//                                      over, a second a batch; prints the time a record costs
+//                                      up to 10 thousand and up to RECORDS, and the frame of
+//                                      the following view at both
+#include "appearance/DeliveredSchemes.h"
+#include "appearance/SchemeFile.h"
 #include "graph/GraphPainter.h"
 #include "graph/GraphPlotData.h"
 #include "graph/GraphViewMath.h"
+#include "graph/LiveGraphData.h"
+#include "graph/LiveGraphPainter.h"
 #include "plot/GraphDocument.h"
 #include "plot/PlotFileCopy.h"
 
@@ -254,6 +263,130 @@ int fill(qint64 megabytes) {
     return 0;
 }
 
+// The records of one second of a recording whose six drawn channels all move, as the
+// recorder writes them (the start's second included).
+class LiveRecordingSource {
+public:
+    QList<PlotRecord> next() {
+        QList<PlotRecord> step;
+        for (int i = 0; i < 6; ++i) {
+            Walk& w = walks[i];
+            if (t > 0) {
+                const int s = up(rng) ? stepSize(rng) : -stepSize(rng);
+                w.value = (w.value + s > w.high || w.value + s < w.low) ? w.value - s : w.value + s;
+            }
+            PlotRecord r;
+            r.Time = t;
+            r.Channel = quint8(DrawnChannels[i]);
+            r.Value = quint16(qint16(w.value));
+            step.append(r);
+        }
+        ++t;
+        return step;
+    }
+    qint32 time() const { return t - 1; }
+
+private:
+    struct Walk {
+        int low, high, value;
+    };
+    Walk walks[6] = {{1000, 1500, 1250}, {-3000, 3000, 0}, {-20000, 0, -100},
+                     {0, 1000, 800},     {0, 15000, 3000}, {1000, 4000, 2500}};
+    std::mt19937 rng{12345};
+    std::uniform_int_distribution<int> stepSize{2, 40};
+    std::bernoulli_distribution up{0.5};
+    qint32 t = 0;
+};
+
+// Feeds records up to `records` in all; returns the processor time it took in nanoseconds
+// (the machine is shared: wall time would measure the others too). The records are made
+// before the time runs.
+qint64 feedLive(LiveGraphData& live, LiveRecordingSource& source, qint64& fed, qint64 records) {
+    std::vector<QList<PlotRecord>> steps;
+    double seconds = 0;
+    while (fed < records) {
+        steps.clear();
+        for (qint64 n = fed; n < records && steps.size() < 1000;) {
+            steps.push_back(source.next());
+            n += steps.back().size();
+        }
+        const double start = threadSeconds();
+        for (const QList<PlotRecord>& step : steps) {
+            live.put(step);
+            fed += step.size();
+        }
+        seconds += threadSeconds() - start;
+    }
+    return qint64(seconds * 1e9);
+}
+
+// The median processor time of a frame of the view following the newest second at 2 seconds a
+// pixel, in milliseconds: the scale at which 10 thousand records (1667 seconds) fill the view, so
+// that both frames show as many points a pixel and differ only in the recording's length.
+double liveFrameMs(const LiveGraphData& live, qint32 now, const QString& png) {
+    LiveGraphView view;
+    view.setAreaSize(AreaWidth, AreaHeight);
+    view.update(live.data(), now);
+    while (view.view().timeAxis().Scale > 2 &&
+           view.zoomTime(view.view().PlotLeft + view.view().plotAreaWidth() / 2, true)) {
+    }
+    view.setFollowing(true);
+    if (view.view().timeAxis().Scale != 2 || !view.following())
+        std::fprintf(stderr, "live frame: not following at 2 seconds a pixel\n");
+    TAppearanceScheme scheme = deliveredScheme(LastUsedForViewing);
+    QImage image(AreaWidth, AreaHeight, QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        image.fill(Qt::black);
+        const double start = threadSeconds();
+        QPainter p(&image);
+        p.translate(GraphFrameMargin, GraphFrameMargin);
+        paintLiveGraphFrame(p, view, live.data(), scheme);
+        p.end();
+        times.push_back((threadSeconds() - start) * 1e3);
+    }
+    if (!png.isEmpty())
+        image.save(png);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int liveGraph(qint64 records, const QString& png) {
+    constexpr qint64 Small = 10000;
+    // Up to 10 thousand records: the best of a few fresh recordings (the first pays for
+    // the code and the allocator warming up).
+    double small = 0, smallFrame = 0;
+    for (int run = 0; run < 5; ++run) {
+        LiveGraphData live;
+        LiveRecordingSource source;
+        qint64 fed = 0;
+        const double ns = double(feedLive(live, source, fed, Small)) / double(fed);
+        if (run == 0 || ns < small)
+            small = ns;
+        if (run == 4)
+            smallFrame = liveFrameMs(live, source.time(), QString());
+    }
+    LiveGraphData live;
+    LiveRecordingSource source;
+    qint64 fed = 0;
+    constexpr qint64 Last = 100000;
+    const qint64 most = std::max(records - Last, Small);
+    const qint64 head = feedLive(live, source, fed, most);
+    const qint64 fedHead = fed;
+    const qint64 tail = feedLive(live, source, fed, records);
+    const double large = double(head + tail) / double(fed);
+    const double last = double(tail) / double(fed - fedHead);
+    const double largeFrame = liveFrameMs(live, source.time(), png);
+    std::printf("live %lld records (%d seconds): %.1f ns a record up to 10k, %.1f ns a record "
+                "of the last 100k up to %lld (%.1f ns a record on average from the start, with "
+                "the moves of the growing lists into fresh memory); data %.1f MB\n",
+                qlonglong(fed), source.time(), small, last, qlonglong(fed), large,
+                double(live.data().MemoryBytes()) / 1e6);
+    std::printf("live frame %.3f ms at 10k, %.3f ms at %lld\n", smallFrame, largeFrame,
+                qlonglong(fed));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -277,6 +410,8 @@ int main(int argc, char** argv) {
         return edit(a[2], a[3]);
     if (a.size() == 3 && a[1] == "fill")
         return fill(a[2].toLongLong());
+    if ((a.size() == 3 || a.size() == 4) && a[1] == "live")
+        return liveGraph(a[2].toLongLong(), a.size() == 4 ? a[3] : QString());
     if ((a.size() == 4 || a.size() == 5) && a[1] == "frame")
         return frame(a[2], a[3], a.size() == 5 ? a[4] : QString());
     if ((a.size() == 5 || a.size() == 6) && a[1] == "frame-view" &&
@@ -285,6 +420,6 @@ int main(int argc, char** argv) {
                      a[4] == "wheel" ? FrameView::WheelStep : FrameView::Finest);
     std::fprintf(stderr, "usage: bench_graph generate FILE POINTS | open PLOT WORK | "
                          "frame PLOT WORK [PNG] | frame-view PLOT WORK wheel|finest [PNG] | "
-                         "edit PLOT WORK | fill MB\n");
+                         "edit PLOT WORK | fill MB | live RECORDS [PNG]\n");
     return 2;
 }

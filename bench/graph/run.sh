@@ -11,7 +11,13 @@
 #   - the time of an edit as the graph window makes it: a cut of the middle tenth through the
 #     window's document (undo snapshot, pass, reload of the lists and pyramids) against cp of
 #     the same file (goal: at most 3 times),
-#   - the peak resident memory of opening and painting it (goal: under 1.5 x the file size).
+#   - the peak resident memory of opening and painting it (goal: under 1.5 x the file size),
+#   - a recording's live graph: the records of six moving channels fed as the recording
+#     session hands them over, LIVE_RECORDS of them (default 10 million): the processor time
+#     a record costs on average up to LIVE_RECORDS (the lists' moves as they grow included)
+#     against up to 10 thousand (goal: at most 1.5 times), and the frame of the view
+#     following the newest second at 2 seconds a pixel at both (goal: at most 1.5 times).
+#     LIVE_ONLY=1 runs only it.
 #   bench/graph/run.sh [POINTS] [FOLDER]
 # FOLDER defaults to build/bench-graph and needs about 3.2 times the long plot's size free.
 # BENCH_REPS (default 5) runs of each; medians of wall time are reported (and of processor
@@ -26,9 +32,36 @@ points=${1:-10000000}
 folder=${2:-$build/bench-graph}
 reps=${BENCH_REPS:-5}
 small_points=10000
+live_records=${LIVE_RECORDS:-10000000}
 bench=$build/bin/bench_graph
 "$here/scripts/build.sh" bench_graph > /dev/null
 mkdir -p "$folder"
+
+# The live graph first: it needs no plot files.
+: > "$folder/live.txt"
+for rep in $(seq "$reps"); do
+    out=$(QT_QPA_PLATFORM=offscreen "$bench" live "$live_records")
+    small=$(sed -n 's/^live .*: \([0-9.]*\) ns a record up to 10k.*/\1/p' <<< "$out")
+    large=$(sed -n 's/^live .*(\([0-9.]*\) ns a record on average.*/\1/p' <<< "$out")
+    last=$(sed -n 's/^live .*, \([0-9.]*\) ns a record of the last 100k.*/\1/p' <<< "$out")
+    frames=$(sed -n 's/^live frame \([0-9.]*\) ms at 10k, \([0-9.]*\) ms at .*/\1 \2/p' <<< "$out")
+    echo "$small $large $frames $(cut -d' ' -f1 /proc/loadavg) $last" >> "$folder/live.txt"
+done
+awk -v records="$live_records" '
+    function median(list,   a, k, i, j, x) {
+        k = split(list, a, " ")
+        for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+        return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+    }
+    { a = a " " $1; b = b " " $2; f1 = f1 " " $3; f2 = f2 " " $4; load = load " " $5; l = l " " $6 }
+    END {
+        A = median(a); B = median(b); F1 = median(f1); F2 = median(f2)
+        label = records >= 1e6 ? sprintf("%gM", records / 1e6) : sprintf("%gk", records / 1e3)
+        printf "live graph (processor time), medians of %d runs: append up to 10k%s ns, up to %s%s ns (the last 100k records%s ns); frame at 10k%s ms, at %s%s ms; load average (1 min)%s\n", NR, a, label, b, l, f1, label, f2, load
+        printf "live-graph: append per record %.1f ns at 10k and %.1f ns at %s, frame %.2f/%.2f ms ratio %.2f\n", A, B, label, F1, F2, F2 / F1
+    }' "$folder/live.txt"
+rm -f "$folder/live.txt"
+[ "${LIVE_ONLY:-0}" = 1 ] && exit 0
 
 need_kb=$(( points * 6 * 8 * 42 / 10 / 1024 ))
 free_kb=$(df -Pk "$folder" | awk 'NR==2 {print $4}')

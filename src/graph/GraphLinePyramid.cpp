@@ -28,6 +28,7 @@ void GraphLinePyramid::Resume(qsizetype kept) {
     // The upper levels' room serves the lowest level's new blocks.
     blocks.Truncate(std::min(base, kept >> BaseShift));
     levelStart.clear();
+    grown.clear();
     points = 0; // not usable until Finish
 }
 
@@ -68,6 +69,7 @@ void GraphLinePyramid::Finish(const GraphPointList& line) {
     Extend(line);
     points = line.Count();
     levelStart.clear();
+    grown.clear();
     const qsizetype base = points >> BaseShift;
     if (base == 0) {
         blocks.Clear();
@@ -95,7 +97,78 @@ void GraphLinePyramid::Finish(const GraphPointList& line) {
 void GraphLinePyramid::Clear() {
     blocks.Clear();
     levelStart.clear();
+    grown.clear();
     points = 0;
+}
+
+void GraphLinePyramid::growRoom(qsizetype lowest) {
+    // Room for `lowest` blocks on the lowest level (a power of two) and half as many on each
+    // level above, the levels one after the other as Range reads them.
+    std::vector<qsizetype> starts;
+    qsizetype total = 0;
+    for (qsizetype n = lowest; n > 0; n /= 2) {
+        starts.push_back(total);
+        total += n;
+    }
+    LargeArray<Extremes> next;
+    if (!next.Reserve(total))
+        throw std::bad_alloc();
+    next.Resize(total);
+    grown.resize(starts.size(), 0);
+    for (size_t k = 0; k < levelStart.size(); ++k)
+        std::copy_n(blocks.Data() + levelStart[k], grown[k], next.MutableData() + starts[k]);
+    blocks = std::move(next);
+    levelStart = std::move(starts);
+}
+
+void GraphLinePyramid::Grow(const GraphPointList& line) {
+    if (grown.empty()) {
+        Clear();
+        growRoom(64);
+    }
+    const qsizetype whole = line.Count() >> BaseShift;
+    if (whole > grown[0]) {
+        qsizetype room = qsizetype(1) << (levelStart.size() - 1);
+        if (whole > room) {
+            while (room < whole)
+                room *= 2;
+            growRoom(room);
+        }
+        Extremes* level = blocks.MutableData();
+        // The lowest level from the points, as Extend makes it.
+        for (qsizetype b = grown[0]; b < whole; ++b) {
+            const qsizetype q = b << BaseShift;
+            if (line.ValuesAre16Bit()) {
+                const quint16* v = line.Values16() + q;
+                quint16 low = v[0], high = v[0];
+                for (int i = 1; i < (1 << BaseShift); ++i) {
+                    low = std::min(low, v[i]);
+                    high = std::max(high, v[i]);
+                }
+                level[b] = {line.ValueBase() + qint32(low), line.ValueBase() + qint32(high)};
+            } else {
+                Extremes e{line.Y(q), line.Y(q)};
+                for (int i = 1; i < (1 << BaseShift); ++i)
+                    e = merge(e, {line.Y(q + i), line.Y(q + i)});
+                level[b] = e;
+            }
+        }
+        grown[0] = whole;
+        // Each level above takes the pairs below it that are now complete; a level that
+        // gains none leaves those above it as they are (half the batches stop at the
+        // second level, a quarter at the third...: constant work a block on average).
+        for (size_t k = 1; k < levelStart.size(); ++k) {
+            const qsizetype complete = grown[k - 1] / 2;
+            if (complete == grown[k])
+                break;
+            const Extremes* below = level + levelStart[k - 1];
+            Extremes* here = level + levelStart[k];
+            for (qsizetype b = grown[k]; b < complete; ++b)
+                here[b] = merge(below[2 * b], below[2 * b + 1]);
+            grown[k] = complete;
+        }
+    }
+    points = line.Count();
 }
 
 GraphLinePyramid::Extremes GraphLinePyramid::Range(const GraphPointList& line, qsizetype from,

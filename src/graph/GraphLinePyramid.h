@@ -32,6 +32,13 @@ public:
     // that left them): the lowest level keeps the blocks those points fill, Extend and Finish
     // go on from there.
     void Resume(qsizetype kept);
+    // Building on as a list grows without a bound (a recording's lists while it records):
+    // after each batch of points appended, the pyramid covers every point of the list, all
+    // levels included. Each level keeps room for twice its blocks, moved when it fills up:
+    // amortised constant time a point, so the cost of a point does not grow with the list.
+    // Starts a pyramid of its own after Clear (or on one built otherwise); Resume, Extend and
+    // Finish go on from its lowest level as from any other.
+    void Grow(const GraphPointList& line);
     void Clear();
     // Lowest and highest Y among the points [from, to) of the list it was built from;
     // from < to.
@@ -44,4 +51,8 @@ private:
     LargeArray<Extremes> blocks;       // all levels, lowest first
     std::vector<qsizetype> levelStart; // index of each level's first block in blocks
     qsizetype points = 0;
+    // While growing: the blocks filled on each level (each level has room for levelStart's
+    // spacing); empty otherwise.
+    std::vector<qsizetype> grown;
+    void growRoom(qsizetype lowest);
 };

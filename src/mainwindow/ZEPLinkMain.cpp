@@ -113,8 +113,8 @@ void TMain::createMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     Files = new FileCommands(file, {this, Graphs.get(), &RecentFiles, &Paths.GraphPath},
                              [this] { Exit1Click(); });
-    Recordings = new RecordingCommands(
-        file, {this, ZEP60, Graphs.get(), locations.stateFolder, &Paths.TemporaryPath});
+    Recordings = new RecordingCommands(file, {this, ZEP60, Graphs.get(), locations.stateFolder,
+                                              &Paths.TemporaryPath, &Settings, schemesFile()});
     Edits = new EditCommands(menuBar()->addMenu("&Edit"), *Graphs);
     PrintExport = new PrintExportCommands(context(), Files->menu(), Files->recentSeparator());
 

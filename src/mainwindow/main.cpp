@@ -5,7 +5,9 @@
 //
 // ZEPLINK_SCREENSHOT=FILE saves a picture of the main window to FILE (PNG) after
 // ZEPLINK_SCREENSHOT_DELAY milliseconds (default 4000) and then closes the program, as if the
-// user had chosen Exit; scripts/screenshot.sh uses it.
+// user had chosen Exit; scripts/screenshot.sh uses it. A dialog open in front of the main
+// window at that moment is pictured instead, and cancelled before the program closes
+// (scripts/screenshot-recording.sh opens the recording dialog with the keyboard).
 //
 // Built twice: ZEPLink for the program folder (build folder, Setup installation) and, with
 // ZEPLINK_SYSTEM_LAYOUT, zeplink for installation into a prefix (platform/ProgramLocations.h).
@@ -19,6 +21,7 @@
 #include "platform/gui/QtMessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -102,8 +105,11 @@ int main(int argc, char** argv) {
         bool ok = false;
         int delay = qEnvironmentVariableIntValue("ZEPLINK_SCREENSHOT_DELAY", &ok);
         QTimer::singleShot(ok ? delay : 4000, &main, [&main, screenshot] {
-            if (!main.grab().save(screenshot, "PNG"))
+            QWidget* front = QApplication::activeModalWidget();
+            if (!(front ? front : &main)->grab().save(screenshot, "PNG"))
                 std::fprintf(stderr, "ZEPLink: cannot write %s\n", qPrintable(screenshot));
+            if (auto* dialog = qobject_cast<QDialog*>(front))
+                dialog->reject();
             main.close();
         });
     }

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,13 +22,19 @@ void captionLabel(const QString& text, QWidget* parent, int y) {
     label->setGeometry(10, y, 128, 18);
 }
 
+// The counts' column, as the window is without its graph.
+constexpr int ColumnWidth = 265;
+constexpr int ColumnHeight = 198;
+// A first look at the graph: a window of this size; at least this much after.
+constexpr QSize GraphWindowSize(900, 400);
+constexpr QSize SmallestGraphWindow(560, 300);
+
 } // namespace
 
 TNewRecording::TNewRecording(TZEP60& monitor, QString capturePath, QWidget* parent,
                              Recorder::FreeSpaceSource freeSpace)
     : QDialog(parent), capture(std::move(capturePath)), Session(monitor, std::move(freeSpace)) {
     setWindowTitle(QStringLiteral("New Recording"));
-    setFixedSize(265, 170);
     setModal(true);
 
     StatusLabel = new QLabel(this);
@@ -49,15 +56,81 @@ TNewRecording::TNewRecording(TZEP60& monitor, QString capturePath, QWidget* pare
     StopButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelButton->setGeometry(142, 136, 75, 26);
+    ShowGraphBox = new QCheckBox(QStringLiteral("Show &graph"), this);
+    ShowGraphBox->setGeometry(12, 170, 240, 20);
+    ShowGraphBox->setChecked(true);
+    ShowGraphBox->setEnabled(false); // until there is a graph to show
+    connect(ShowGraphBox, &QCheckBox::toggled, this, [this](bool show) {
+        applyGraphShown();
+        emit showGraphToggled(show);
+    });
     connect(StopButton, &QPushButton::clicked, this, &TNewRecording::StopButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TNewRecording::CancelButtonClick);
     connect(&Session, &RecordingSession::stepped, this, &TNewRecording::UpdateStep);
     connect(&Session, &RecordingSession::failed, this, &TNewRecording::writeFailed);
     showStatus(false, false);
     refreshLabels();
+    applyGraphShown();
 }
 
 TNewRecording::~TNewRecording() = default;
+
+void TNewRecording::setGraph(QWidget* graph, QWidget* controls) {
+    Graph = graph;
+    GraphControls = controls;
+    Graph->setParent(this);
+    GraphControls->setParent(this);
+    ShowGraphBox->setEnabled(true);
+    applyGraphShown();
+}
+
+bool TNewRecording::graphShown() const {
+    return Graph && ShowGraphBox->isChecked();
+}
+
+void TNewRecording::setShowGraph(bool show) {
+    const QSignalBlocker quiet(ShowGraphBox);
+    ShowGraphBox->setChecked(show);
+    applyGraphShown();
+}
+
+void TNewRecording::applyGraphShown() {
+    const bool shown = graphShown();
+    if (Graph) {
+        Graph->setVisible(shown);
+        GraphControls->setVisible(shown);
+    }
+    if (!shown) {
+        setFixedSize(ColumnWidth, ColumnHeight);
+        setSizeGripEnabled(false);
+        return;
+    }
+    // Taken first: the new smallest size resizes the window, which would be kept instead.
+    const QSize wanted = graphWindowSize.isValid() ? graphWindowSize : GraphWindowSize;
+    setMinimumSize(SmallestGraphWindow);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+    resize(wanted);
+    layoutGraph();
+}
+
+void TNewRecording::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (graphShown())
+        graphWindowSize = size(); // kept for the next time the graph is shown
+    layoutGraph();
+}
+
+void TNewRecording::layoutGraph() {
+    if (!graphShown())
+        return;
+    // The counts keep their column on the left, the controls under them; the graph takes
+    // the rest.
+    GraphControls->setGeometry(12, ColumnHeight + 4, ColumnWidth - 20,
+                               std::max(0, height() - ColumnHeight - 12));
+    Graph->setGeometry(ColumnWidth, 8, std::max(0, width() - ColumnWidth - 8),
+                       std::max(0, height() - 16));
+}
 
 void TNewRecording::setChoice(const RecordingChoice& choice) {
     Session.setChoice(choice);
@@ -78,6 +151,7 @@ int TNewRecording::exec() {
 bool TNewRecording::FormShow() {
     finished = false;
     blinkRed = true;
+    emit opening();
     try {
         Session.begin(capture, RecordingSession::Start::AtOnce);
     } catch (const DataFileError& e) {
