@@ -203,10 +203,10 @@ TEST_F(RecordingWindow, TheLiveGraphFollowsTheRecordingAndItsGraphWindowTakesWha
     zep.CloseLink();
 }
 
-// Run by the kill test as a process of its own: records the simulated monitor through the
-// recording window and writes every point its live graph gets ("channel index time value" a
-// line, each batch in one write) until it is killed.
-TEST_F(RecordingWindow, KilledRecordingChild) {
+// Run by the kill test as a process of its own (disabled: not a test by itself): records the
+// simulated monitor through the recording window and writes every point its live graph gets
+// ("channel index time value" a line, each batch in one write) until it is killed.
+TEST_F(RecordingWindow, DISABLED_KilledRecordingChild) {
     const QString folder = qEnvironmentVariable("ZEPLINK_KILLED_RECORDING");
     if (folder.isEmpty())
         GTEST_SKIP() << "run by AKilledRecordingKeepsEveryRecordItsGraphDrew";
@@ -255,7 +255,8 @@ TEST_F(RecordingWindow, AKilledRecordingKeepsEveryRecordItsGraphDrew) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=RecordingWindow.KilledRecordingChild"});
+                {"--gtest_filter=RecordingWindow.DISABLED_KilledRecordingChild",
+                 "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted());
     // The points drawn, as far as whole lines were written.
     struct Drawn {
