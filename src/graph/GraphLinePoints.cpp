@@ -12,31 +12,6 @@ TGraphPoint screenPoint(const GraphView& v, int channel, qint64 t, qint64 value)
     return {qint32(timeToX(v, t)), qint32(valueToY(v, channel, value))};
 }
 
-// Index of the first point later than t (from the start at from).
-qsizetype firstAfter(const GraphPointList& p, qsizetype from, qint64 t) {
-    qsizetype lo = from, hi = p.Count();
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        if (p.X(mid) <= t)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-// Index of the first point at or after t, within [from, to).
-qsizetype firstAtOrAfter(const GraphPointList& p, qsizetype from, qsizetype to, qint64 t) {
-    qsizetype lo = from, hi = to;
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        if (p.X(mid) < t)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 // Index of the first point at or after columnEnd in (i, end), knowing the point at i lies
 // before it. Starts from the guess (the last column's count, as columns tend to hold alike)
 // and gallops from there, so that a dense list costs a few look-ups per column rather than
@@ -63,7 +38,7 @@ qsizetype columnEndIndex(const GraphPointList& p, qsizetype i, qsizetype end, qi
     } else {
         return hi; // exactly the guess (or the view's end)
     }
-    return firstAtOrAfter(p, lo + 1, hi, columnEnd);
+    return p.FirstAtOrAfter(columnEnd, lo + 1, hi);
 }
 
 // Points k up to end of a line below one second per pixel, entering with the value held:
@@ -121,12 +96,12 @@ TGraphLine lineScreenPoints(const GraphView& v, int channel, const GraphPointLis
     const GraphAxis& time = v.timeAxis();
     const qint64 origin = time.Origin;
     const qint64 rightEdge = v.rightEdgeTime();
-    const qsizetype first = firstAfter(p, 0, origin);
+    const qsizetype first = p.FirstAfter(origin);
     if (first == n)
         return out;
     const qint64 entering = first > 0 ? p.Y(first - 1) : p.Y(0);
     out.AddPoint(screenPoint(v, channel, origin, entering));
-    const qsizetype end = firstAtOrAfter(p, first, n, rightEdge);
+    const qsizetype end = p.FirstAtOrAfter(rightEdge, first, n);
     const bool usePyramid = pyramid.PointCount() == n;
 
     if (time.Scale < 0) {

@@ -18,16 +18,21 @@ void GraphPlotData::BuildPyramids() {
     }
 }
 
-bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest) const {
+bool GraphPlotData::ValueRange(int channel, qint32& lowest, qint32& highest, qsizetype from,
+                               qsizetype to) const {
     const GraphPointList* l = line(channel);
-    if (!l || l->Count() == 0)
+    if (!l)
+        return false;
+    if (to < 0 || to > l->Count())
+        to = l->Count();
+    if (from < 0 || from >= to)
         return false;
     const GraphLinePyramid& p = Pyramids[size_t(channel)];
-    GraphLinePyramid::Extremes e{l->Y(0), l->Y(0)};
+    GraphLinePyramid::Extremes e{l->Y(from), l->Y(from)};
     if (p.PointCount() == l->Count()) {
-        e = p.Range(*l, 0, l->Count());
+        e = p.Range(*l, from, to);
     } else { // lists loaded without their pyramid
-        for (qsizetype i = 0; i < l->Count(); ++i)
+        for (qsizetype i = from + 1; i < to; ++i)
             e = {std::min(e.Low, l->Y(i)), std::max(e.High, l->Y(i))};
     }
     lowest = e.Low;
@@ -168,15 +173,7 @@ std::optional<LoadStart> resumePoint(int fd, qint64 size, GraphPlotData& data,
         if (!(data.Present & channelBit(c)) || !plotChannelDrawn(c))
             continue;
         GraphPointList& l = *data.Lines.Lines[size_t(c)];
-        qsizetype lo = 0, hi = l.Count(); // the first point at or after unchangedBefore
-        while (lo < hi) {
-            const qsizetype mid = lo + (hi - lo) / 2;
-            if (l.X(mid) < unchangedBefore)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        l.Truncate(lo);
+        l.Truncate(l.FirstAtOrAfter(unchangedBefore));
     }
     return start;
 }

@@ -24,9 +24,10 @@ struct GraphPlotData {
     const GraphLinePyramid* pyramid(int channel) const {
         return line(channel) ? &Pyramids[size_t(channel)] : nullptr;
     }
-    // Lowest and highest value of a channel's points (for auto-scaling); false when the
-    // channel has no list or no points.
-    bool ValueRange(int channel, qint32& lowest, qint32& highest) const;
+    // Lowest and highest value of a channel's points [from, to) (to -1: all of them from
+    // `from`), for auto-scaling; false when the channel has no list or the range no points.
+    bool ValueRange(int channel, qint32& lowest, qint32& highest, qsizetype from = 0,
+                    qsizetype to = -1) const;
     // Rebuilds the pyramid of every list (after the lists were loaded by other means).
     void BuildPyramids();
     // Bytes held by the lists and pyramids.

@@ -44,6 +44,15 @@ public:
     TGraphPoint operator[](qsizetype i) const { return {X(i), Y(i)}; }
     TGraphPoint Back() const { return (*this)[count - 1]; }
 
+    // Searches of points whose times never go back: the index of the first point later than
+    // t, or at or after t, among the points [from, to) (to -1: the end); to when none is.
+    qsizetype FirstAfter(qint64 t, qsizetype from = 0, qsizetype to = -1) const {
+        return firstWhere(from, to, [t](qint32 x) { return x > t; });
+    }
+    qsizetype FirstAtOrAfter(qint64 t, qsizetype from = 0, qsizetype to = -1) const {
+        return firstWhere(from, to, [t](qint32 x) { return x >= t; });
+    }
+
     // The values as stored, for loops over many points: when ValuesAre16Bit, value i is
     // ValueBase() + Values16()[i].
     bool ValuesAre16Bit() const { return !wideValues; }
@@ -145,6 +154,19 @@ public:
     qint64 MemoryBytes() const;
 
 private:
+    template <typename Later> qsizetype firstWhere(qsizetype lo, qsizetype hi, Later later) const {
+        if (hi < 0)
+            hi = count;
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (later(X(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+
     struct Block {
         qint32 Base = 0;  // time of the block's first point
         qint32 Wide = -1; // else the index of its points' times in wideTimes

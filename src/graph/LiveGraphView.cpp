@@ -6,40 +6,16 @@
 
 namespace {
 
-// Index of the first point later than t.
-qsizetype firstAfter(const GraphPointList& p, qint64 t) {
-    qsizetype lo = 0, hi = p.Count();
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        if (p.X(mid) <= t)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-// Lowest and highest value of the line in view: the value held at the left edge and the
-// points up to the right edge. False when the line has no point in or before the view.
-bool valuesInView(const GraphView& v, const GraphPointList& line, const GraphLinePyramid& pyramid,
-                  qint32& low, qint32& high) {
-    const qsizetype n = line.Count();
-    if (n == 0)
+// Lowest and highest value of a channel's line in view: the value held at the left edge and
+// the points up to the right edge. False when the line has no point in or before the view.
+bool valuesInView(const GraphView& v, const GraphPlotData& data, int channel, qint32& low,
+                  qint32& high) {
+    const GraphPointList* line = data.line(channel);
+    if (!line || line->Count() == 0)
         return false;
-    const qsizetype from = std::max<qsizetype>(firstAfter(line, v.timeAxis().Origin) - 1, 0);
-    const qsizetype to = std::max(firstAfter(line, v.rightEdgeTime()), from + 1);
-    if (pyramid.PointCount() == n) {
-        const GraphLinePyramid::Extremes e = pyramid.Range(line, from, to);
-        low = e.Low;
-        high = e.High;
-        return true;
-    }
-    low = high = line.Y(from);
-    for (qsizetype i = from + 1; i < to; ++i) {
-        low = std::min(low, line.Y(i));
-        high = std::max(high, line.Y(i));
-    }
-    return true;
+    const qsizetype from = std::max<qsizetype>(line->FirstAfter(v.timeAxis().Origin) - 1, 0);
+    const qsizetype to = std::max(line->FirstAfter(v.rightEdgeTime()), from + 1);
+    return data.ValueRange(channel, low, high, from, to);
 }
 
 } // namespace
@@ -137,11 +113,8 @@ void LiveGraphView::scaleValues(const GraphPlotData& data, bool always) {
     if (View.plotAreaHeight() <= 0)
         return;
     for (int c = 0; c < PlotChannelCount; ++c) {
-        const GraphPointList* line = data.line(c);
-        if (!(View.Ticked & channelBit(c)) || !line)
-            continue;
         qint32 low = 0, high = 0;
-        if (!valuesInView(View, *line, data.Pyramids[size_t(c)], low, high))
+        if (!(View.Ticked & channelBit(c)) || !valuesInView(View, data, c, low, high))
             continue;
         const GraphAxis& axis = View.valueAxis(c);
         const bool outside = low < axis.Origin || high > axis.Origin + View.visibleValueSpan(c);
