@@ -9,6 +9,36 @@ GraphLinePyramid::Extremes merge(GraphLinePyramid::Extremes a, GraphLinePyramid:
     return {std::min(a.Low, b.Low), std::max(a.High, b.High)};
 }
 
+// The lowest level's blocks [from, to) of a list: the extremes of its points, block by block.
+void lowestLevel(const GraphPointList& line, qsizetype from, qsizetype to,
+                 GraphLinePyramid::Extremes* out) {
+    constexpr int size = 1 << GraphLinePyramid::BaseShift;
+    if (line.ValuesAre16Bit()) {
+        // The stored 16-bit values keep their order: their extremes, moved by the base.
+        const quint16* v = line.Values16();
+        const qint32 base = line.ValueBase();
+        for (qsizetype b = from; b < to; ++b) {
+            const quint16* q = v + (b << GraphLinePyramid::BaseShift);
+            quint16 low = q[0], high = q[0];
+            for (int i = 1; i < size; ++i) {
+                low = std::min(low, q[i]);
+                high = std::max(high, q[i]);
+            }
+            *out++ = {base + qint32(low), base + qint32(high)};
+        }
+        return;
+    }
+    for (qsizetype b = from; b < to; ++b) {
+        const qsizetype q = b << GraphLinePyramid::BaseShift;
+        qint32 low = line.Y(q), high = line.Y(q);
+        for (int i = 1; i < size; ++i) {
+            low = std::min(low, line.Y(q + i));
+            high = std::max(high, line.Y(q + i));
+        }
+        *out++ = {low, high};
+    }
+}
+
 } // namespace
 
 void GraphLinePyramid::Build(const GraphPointList& line) {
@@ -38,30 +68,8 @@ void GraphLinePyramid::Extend(const GraphPointList& line) {
     if (whole <= done)
         return;
     Extremes* out = blocks.BeginAppend(whole - done);
-    if (line.ValuesAre16Bit()) {
-        // The stored 16-bit values keep their order: their extremes, moved by the base.
-        const quint16* v = line.Values16();
-        const qint32 base = line.ValueBase();
-        for (qsizetype b = done; b < whole; ++b) {
-            const quint16* q = v + (b << BaseShift);
-            quint16 low = q[0], high = q[0];
-            for (int i = 1; i < (1 << BaseShift); ++i) {
-                low = std::min(low, q[i]);
-                high = std::max(high, q[i]);
-            }
-            *out++ = {base + qint32(low), base + qint32(high)};
-        }
-    } else {
-        for (qsizetype b = done; b < whole; ++b) {
-            const qsizetype q = b << BaseShift;
-            qint32 low = line.Y(q), high = line.Y(q);
-            for (int i = 1; i < (1 << BaseShift); ++i) {
-                low = std::min(low, line.Y(q + i));
-                high = std::max(high, line.Y(q + i));
-            }
-            *out++ = {low, high};
-        }
-    }
+    lowestLevel(line, done, whole, out);
+    out += whole - done;
     blocks.EndAppend(out);
 }
 
@@ -135,24 +143,7 @@ void GraphLinePyramid::Grow(const GraphPointList& line) {
             growRoom(room);
         }
         Extremes* level = blocks.MutableData();
-        // The lowest level from the points, as Extend makes it.
-        for (qsizetype b = grown[0]; b < whole; ++b) {
-            const qsizetype q = b << BaseShift;
-            if (line.ValuesAre16Bit()) {
-                const quint16* v = line.Values16() + q;
-                quint16 low = v[0], high = v[0];
-                for (int i = 1; i < (1 << BaseShift); ++i) {
-                    low = std::min(low, v[i]);
-                    high = std::max(high, v[i]);
-                }
-                level[b] = {line.ValueBase() + qint32(low), line.ValueBase() + qint32(high)};
-            } else {
-                Extremes e{line.Y(q), line.Y(q)};
-                for (int i = 1; i < (1 << BaseShift); ++i)
-                    e = merge(e, {line.Y(q + i), line.Y(q + i)});
-                level[b] = e;
-            }
-        }
+        lowestLevel(line, grown[0], whole, level + grown[0]);
         grown[0] = whole;
         // Each level above takes the pairs below it that are now complete; a level that
         // gains none leaves those above it as they are (half the batches stop at the

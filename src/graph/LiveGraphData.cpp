@@ -1,13 +1,6 @@
 #include "graph/LiveGraphData.h"
 
-#include <algorithm>
 #include <new>
-
-namespace {
-// Points a list has room for beyond its own at least, and at first.
-constexpr qsizetype RoomAhead = 1024;
-constexpr qsizetype FirstRoom = 64 * 1024;
-} // namespace
 
 LiveGraphData::LiveGraphData()
     : conversion([this](const PlotRecord& r) {
@@ -53,17 +46,9 @@ void LiveGraphData::feed() {
         return;
     try {
         filler->Feed(pending.data(), n);
-        for (int c = 0; c < PlotChannelCount; ++c) {
-            if (!filler->Fills(c))
-                continue;
-            GraphPointList& line = *Data.Lines.Lines[size_t(c)];
-            Data.Pyramids[size_t(c)].Grow(line);
-            // Room ahead, doubling: a list moved (copied into fresh memory) now and then
-            // rather than every half of its length again, as the filler's own growth would.
-            if (line.Capacity() - line.Count() < RoomAhead &&
-                !line.Reserve(std::max(2 * line.Count(), FirstRoom)))
-                throw std::bad_alloc();
-        }
+        for (int c = 0; c < PlotChannelCount; ++c)
+            if (filler->Fills(c))
+                Data.Pyramids[size_t(c)].Grow(*Data.line(c));
     } catch (const std::bad_alloc&) {
         failed = true;
     }
