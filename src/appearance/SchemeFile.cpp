@@ -1,5 +1,7 @@
 #include "appearance/SchemeFile.h"
 
+#include "appearance/DeliveredSchemes.h"
+
 #include "platform/NamedRecordFile.h"
 #include "platform/ProgramLocations.h"
 
@@ -38,4 +40,16 @@ void RemoveScheme(const QString& name, const QString& file) {
 
 QList<TAppearanceScheme> loadAllSchemes(const QString& file) {
     return schemesFile(file).records<TAppearanceScheme>();
+}
+
+TAppearanceScheme viewingScheme(const QString& file) {
+    TAppearanceScheme scheme = deliveredScheme(LastUsedForViewing);
+    if (file.isEmpty())
+        return scheme;
+    try {
+        LoadScheme(LastUsedForViewing, scheme, file);
+    } catch (const DataFileError&) {
+        // Unreadable: the delivered look.
+    }
+    return scheme;
 }

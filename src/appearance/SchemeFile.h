@@ -23,6 +23,9 @@ QStringList LoadSchemeNames(const QString& file = defaultSchemesPath());
 // when there is none.
 bool LoadScheme(const QString& name, TAppearanceScheme& scheme,
                 const QString& file = defaultSchemesPath());
+// The scheme graphs are drawn with on screen: "Last used for viewing" from the file, else the
+// delivered one (no such record, no file or one that cannot be read).
+TAppearanceScheme viewingScheme(const QString& file = defaultSchemesPath());
 // Stores the record under its own name, at its sorted place, replacing every record of that
 // name.
 void SaveScheme(const TAppearanceScheme& record, const QString& file = defaultSchemesPath());

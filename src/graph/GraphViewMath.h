@@ -41,6 +41,17 @@ constexpr int WheelNotch = 120;
 constexpr int wheelPanPixels(int wheelDelta) {
     return wheelDelta / 12;
 }
+// Whole notches of a zooming wheel's turn, signed: fine-stepped wheels send parts of a notch
+// and zoom once a whole notch has come. rest keeps the part short of a notch between calls; a
+// turn the other way starts afresh.
+constexpr int wheelNotches(int& rest, int wheelDelta) {
+    if ((rest > 0) != (wheelDelta > 0))
+        rest = 0;
+    rest += wheelDelta;
+    const int notches = rest / WheelNotch;
+    rest -= notches * WheelNotch;
+    return notches;
+}
 
 // The view's start and end: the time origin at the plot's start, or so that the plot's last
 // record is in view at the right edge. Return whether the origin changed.

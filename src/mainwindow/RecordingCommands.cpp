@@ -7,7 +7,6 @@
 #include "graph/gui/GraphSlots.h"
 #include "graph/gui/LiveGraphWidget.h"
 #include "graph/gui/TGraph.h"
-#include "platform/DataFileError.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsList.h"
 #include "platform/gui/HelpWindow.h"
@@ -67,13 +66,7 @@ void RecordingCommands::recordingOpening() {
     Recording->setShowGraph(!ctx.settings ||
                             ctx.settings->value(RecordingGraphKey).value_or("1").trimmed() != "0");
     Live->clear();
-    TAppearanceScheme scheme;
-    try {
-        if (!ctx.schemesFile.isEmpty() && LoadScheme(LastUsedForViewing, scheme, ctx.schemesFile))
-            LiveGraph->setScheme(scheme);
-    } catch (const DataFileError&) {
-        // No schemes file: the delivered colours.
-    }
+    LiveGraph->setScheme(viewingScheme(ctx.schemesFile));
     LiveGraph->reset();
 }
 

@@ -113,12 +113,8 @@ void LiveGraphWidget::wheelEvent(QWheelEvent* event) {
         // As in a graph window: turned up, later times come into view.
         changed = Live.panTime(wheelPanPixels(delta));
     } else {
-        // A notch a zoom step; fine-stepped wheels zoom once a whole notch has come.
-        if ((wheelRest > 0) != (delta > 0))
-            wheelRest = 0;
-        wheelRest += delta;
-        const int steps = wheelRest / WheelNotch;
-        wheelRest -= steps * WheelNotch;
+        // A notch a zoom step.
+        const int steps = wheelNotches(wheelRest, delta);
         const int x = qRound(event->position().x()) - GraphFrameMargin;
         for (int i = 0; i < std::abs(steps); ++i)
             changed |= Live.zoomTime(x, steps > 0);

@@ -3,7 +3,6 @@
 
 #include "graph/gui/TGraph.h"
 
-#include "appearance/DeliveredSchemes.h"
 #include "appearance/SchemeFile.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphNames.h"
@@ -41,11 +40,6 @@ constexpr int ChannelTop = 8;
 
 QColor schemeQColor(quint32 c) {
     return QColor(colorRed(c), colorGreen(c), colorBlue(c));
-}
-
-// Used when the schemes file has no "Last used for viewing": the delivered dark look.
-TAppearanceScheme fallbackScheme() {
-    return deliveredScheme(LastUsedForViewing);
 }
 
 // Arial's metrics, a little smaller than the desktop's font, so that the panels' texts
@@ -99,14 +93,7 @@ TGraph::TGraph(GraphHost& host, GraphSlots& table, int tag, int slot)
     : host(host), table(table), tag(tag), slot(slot) {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(420, 260);
-    Scheme = fallbackScheme();
-    try {
-        TAppearanceScheme viewing;
-        if (LoadScheme(LastUsedForViewing, viewing, host.schemesFile()))
-            Scheme = viewing;
-    } catch (const DataFileError&) {
-        // No schemes file: the window keeps the delivered look.
-    }
+    Scheme = viewingScheme(host.schemesFile());
     area = new GraphDrawingArea(this);
     area->setBackground(schemeQColor(Scheme.BackgroundColor).rgb());
     area->onMouseDown = [this](QMouseEvent* e) { DrawingAreaMouseDown(e->position().toPoint()); };

@@ -180,12 +180,7 @@ void TGraph::plotAreaWheel(QPoint p, int delta, Qt::KeyboardModifiers modifiers,
         pan(TimeAxis, View.timeAxis().Origin, wheelPanPixels(delta), true);
         return;
     }
-    // Fine-stepped wheels send parts of a notch: they zoom once a whole notch has come.
-    if ((wheelRest > 0) != (delta > 0))
-        wheelRest = 0;
-    wheelRest += delta;
-    const int steps = wheelRest / WheelNotch;
-    wheelRest -= steps * WheelNotch;
+    const int steps = wheelNotches(wheelRest, delta);
     const bool values = modifiers.testFlag(Qt::ControlModifier);
     const int axis = values ? axisOfChannel(View.ActiveChannel) : TimeAxis;
     if (values && !plotChannelDrawn(View.ActiveChannel))
