@@ -37,17 +37,7 @@ stop_sim
 length=$("$build/bin/zepctl" plot info "$plot" | sed -n 's/^length: //p')
 
 start_sim --soc 72
-cat >"$work/bin/ZEPLink.ini" <<INI
-Communication port=1
-System speed=0
-Window position=0 0 0 1100 660
-Auto power on=1
-Print header=1
-Print legend=1
-Fixed landscape printing=0
-Print area border=10
-COM1 device=$link
-INI
+program_ini "0 0 0 1100 660" >"$work/bin/ZEPLink.ini"
 
 # The off-screen platform's own screen is 800 pixels wide; ZEPLink keeps its window within the
 # screen, so the picture gets a screen as large as a small laptop's (at a scale factor of 2,

@@ -32,17 +32,7 @@ cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/GraphSchemes.zep" 
     "$work/bin/"
 start_sim --soc 80
 
-cat >"$work/bin/ZEPLink.ini" <<INI
-Communication port=1
-System speed=0
-Window position=0 0 0 1100 700
-Auto power on=1
-Print header=1
-Print legend=1
-Fixed landscape printing=0
-Print area border=10
-COM1 device=$link
-INI
+program_ini "0 0 0 1100 700" >"$work/bin/ZEPLink.ini"
 
 # A free display of the virtual screen.
 display=

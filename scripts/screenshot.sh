@@ -23,16 +23,9 @@ chmod 700 "$work/runtime"
 cp -r "$build/bin/ZEPLink" "$build/bin/ZEP60.ddb" "$build/bin/help" "$work/bin/"
 start_sim --soc 72
 
-cat >"$work/bin/ZEPLink.ini" <<INI
-Communication port=1
-System speed=0
-Window position=0 0 0 1004 536
-Auto power on=1
-Print header=1
-Print legend=1
-Fixed landscape printing=0
-Print area border=10
-COM1 device=$link
+{
+    program_ini "0 0 0 1004 536"
+    cat <<INI
 Voltage-reading settings=3500 1 1 2
 Current-reading settings=5000 1 1
 Amphour-reading settings=2000 1 1
@@ -44,6 +37,7 @@ Opened reading 3=4 890 5
 Opened reading 4=5 5 225
 Opened reading 5=6 220 225
 INI
+} >"$work/bin/ZEPLink.ini"
 
 # The off-screen platform's own screen is 800 pixels wide; ZEPLink keeps its window within the
 # screen, so the picture gets a screen as large as a small laptop's.
