@@ -1,6 +1,13 @@
 #include "graph/LiveGraphData.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+// Points a list has room for beyond its own at least, and at first.
+constexpr qsizetype RoomAhead = 1024;
+constexpr qsizetype FirstRoom = 64 * 1024;
+} // namespace
 
 LiveGraphData::LiveGraphData()
     : conversion([this](const PlotRecord& r) {
@@ -46,9 +53,17 @@ void LiveGraphData::feed() {
         return;
     try {
         filler->Feed(pending.data(), n);
-        for (int c = 0; c < PlotChannelCount; ++c)
-            if (filler->Fills(c))
-                Data.Pyramids[size_t(c)].Grow(*Data.line(c));
+        for (int c = 0; c < PlotChannelCount; ++c) {
+            if (!filler->Fills(c))
+                continue;
+            GraphPointList& line = *Data.Lines.Lines[size_t(c)];
+            Data.Pyramids[size_t(c)].Grow(line);
+            // Room ahead, doubling from a first block of room: a list grows in a few large
+            // steps rather than the filler's many small ones.
+            if (line.Capacity() - line.Count() < RoomAhead &&
+                !line.Reserve(std::max(2 * line.Count(), FirstRoom)))
+                throw std::bad_alloc();
+        }
     } catch (const std::bad_alloc&) {
         failed = true;
     }

@@ -6,9 +6,9 @@
 // what the graph window of the plot holds once loaded, list for list, so the window opened at
 // Stop takes it instead of reading its working file again.
 //
-// A point costs the same at any length of the recording: the lists grow by half when full,
-// moving pages rather than points (LargeArray), and the pyramids grow with them
-// (GraphLinePyramid::Grow).
+// A point costs the same at any length of the recording: the lists keep room ahead, doubled
+// when it is used up (growing moves pages, not points: LargeArray), and the pyramids grow with
+// them (GraphLinePyramid::Grow).
 
 #include "graph/GraphLine.h"
 #include "graph/GraphPlotData.h"
