@@ -83,7 +83,7 @@ void GraphLinePyramid::Finish(const GraphPointList& line) {
         blocks.Clear();
         return;
     }
-    // The levels together hold at most points / 8 blocks: exactly that much room.
+    // The levels together hold at most 2 * points / 32 blocks: exactly that much room.
     qsizetype total = 0;
     for (qsizetype n = base; n > 0; n /= 2)
         total += n;

@@ -1,8 +1,9 @@
 #pragma once
 // A min/max pyramid over one point list: the lowest and highest value of any run of
 // consecutive points in logarithmic time, so that a pixel column holding thousands of points
-// costs a few look-ups. Level k holds the extremes of blocks of (16 << k) points; the
-// points themselves serve below that, which keeps the pyramid near an eighth of the list.
+// costs a few look-ups. Level k holds the extremes of blocks of (32 << k) points; the
+// points themselves serve below that, which keeps the pyramid near a quarter of a byte a
+// point.
 
 #include "graph/GraphLine.h"
 #include "platform/LargeArray.h"
@@ -11,7 +12,7 @@
 
 class GraphLinePyramid {
 public:
-    static constexpr int BaseShift = 4; // 16 points per block of the lowest level
+    static constexpr int BaseShift = 5; // 32 points per block of the lowest level
 
     struct Extremes {
         qint32 Low = 0;

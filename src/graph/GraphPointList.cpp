@@ -1,6 +1,7 @@
 #include "graph/GraphPointList.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 void GraphPointList::growFor(qsizetype more) {
@@ -11,7 +12,7 @@ void GraphPointList::growFor(qsizetype more) {
 bool GraphPointList::Reserve(qsizetype n) {
     if (n <= capacity)
         return true;
-    if (!offsets.Reserve(n) || !values.Reserve(wideValues ? 0 : n) ||
+    if (!values.Reserve(wideValues ? 0 : n) ||
         !blocks.Reserve((n >> BlockShift) + 1) || (wideValues && !values32.Reserve(n)))
         return false;
     capacity = n;
@@ -19,25 +20,53 @@ bool GraphPointList::Reserve(qsizetype n) {
 }
 
 void GraphPointList::startBlock(qint32 time) {
-    blocks.Append({time, -1});
-    lastBase = time;
-    lastWide = false;
+    blocks.Append({time, -1, 0, false});
 }
 
-void GraphPointList::putWideTime(qsizetype n, qint32 time) {
+void GraphPointList::putTime(qsizetype n, qint32 time) {
     Block& b = blocks.MutableData()[blocks.Size() - 1];
-    if (!lastWide) {
-        // The block's times no longer fit in offsets from its first: it keeps them whole.
-        b.Wide = qint32(wideTimes.Size());
+    const qint32 k = qint32(n & (BlockSize - 1));
+    const qint64 dt = qint64(time) - b.Base;
+    if (b.At < 0) {
+        // The second point sets the spacing; the others keep to it or end it.
+        if (k == 1 && dt >= 0 && dt <= 0xFFFF) {
+            b.Step = quint16(dt);
+            return;
+        }
+        if (k > 1 && dt == qint64(k) * b.Step)
+            return;
+        // The block keeps its times from here: as offsets while they fit, else whole.
+        const bool fits = dt >= 0 && dt <= 0xFFFF && qint64(k - 1) * b.Step <= 0xFFFF;
+        if (fits) {
+            b.At = qint32(offsets.Size());
+            quint16* out = offsets.BeginAppend(BlockSize);
+            for (qint32 j = 0; j < k; ++j)
+                out[j] = quint16(j * b.Step);
+            offsets.EndAppend(out + BlockSize);
+        } else {
+            b.At = qint32(wideTimes.Size());
+            b.Wide = true;
+            qint32* out = wideTimes.BeginAppend(BlockSize);
+            for (qint32 j = 0; j < k; ++j)
+                out[j] = b.Base + j * qint32(b.Step);
+            wideTimes.EndAppend(out + BlockSize);
+        }
+    } else if (!b.Wide && (dt < 0 || dt > 0xFFFF)) {
+        // The offsets no longer reach: the block keeps its times whole. Its offsets were the
+        // last ones taken, so their room goes back.
+        const qint32 from = b.At;
+        b.At = qint32(wideTimes.Size());
+        b.Wide = true;
         qint32* out = wideTimes.BeginAppend(BlockSize);
-        const qsizetype first = n & ~(BlockSize - 1);
-        for (qsizetype i = first; i < n; ++i)
-            *out++ = b.Base + qint32(offsets[i]);
-        wideTimes.EndAppend(out + (BlockSize - (n - first)));
-        lastWide = true;
+        for (qint32 j = 0; j < k; ++j)
+            out[j] = b.Base + qint32(offsets[from + j]);
+        wideTimes.EndAppend(out + BlockSize);
+        offsets.Truncate(from);
     }
-    wideTimes.MutableData()[b.Wide + (n & (BlockSize - 1))] = time;
-    offsets.MutableData()[n] = 0;
+    if (b.Wide)
+        wideTimes.MutableData()[b.At + k] = time;
+    else
+        offsets.MutableData()[b.At + k] = quint16(dt);
 }
 
 void GraphPointList::putWideValue(qsizetype n, qint32 value) {
@@ -54,7 +83,18 @@ void GraphPointList::putWideValue(qsizetype n, qint32 value) {
 }
 
 void GraphPointList::sync() {
-    offsets.Resize(count);
+    // The side arrays end with the last block that keeps its times there.
+    qsizetype offsetsEnd = 0, wideEnd = 0;
+    for (qsizetype b = blocks.Size() - 1; b >= 0 && (offsetsEnd == 0 || wideEnd == 0); --b) {
+        const Block& k = blocks[b];
+        if (k.At < 0)
+            continue;
+        qsizetype& end = k.Wide ? wideEnd : offsetsEnd;
+        if (end == 0)
+            end = k.At + BlockSize;
+    }
+    offsets.Resize(offsetsEnd);
+    wideTimes.Resize(wideEnd);
     if (wideValues)
         values32.Resize(count);
     else
@@ -69,8 +109,6 @@ void GraphPointList::Clear() {
     values32.Clear();
     count = 0;
     capacity = 0;
-    lastBase = 0;
-    lastWide = false;
     wideValues = false;
 }
 
@@ -84,16 +122,8 @@ void GraphPointList::Truncate(qsizetype n) {
         return;
     }
     count = n;
-    const qsizetype kept = ((n - 1) >> BlockShift) + 1;
-    blocks.Resize(kept);
-    // Wide blocks after the kept ones give back their times.
-    qsizetype wideEnd = 0;
-    for (qsizetype b = 0; b < kept; ++b)
-        if (blocks[b].Wide >= 0)
-            wideEnd = blocks[b].Wide + BlockSize;
-    wideTimes.Resize(wideEnd);
-    lastBase = blocks[kept - 1].Base;
-    lastWide = blocks[kept - 1].Wide >= 0;
+    // Blocks after the kept ones give back their times.
+    blocks.Resize(((n - 1) >> BlockShift) + 1);
     sync();
 }
 
@@ -111,6 +141,26 @@ void GraphPointList::ShrinkToFit() {
     blocks.ShrinkToFit();
     wideTimes.ShrinkToFit();
     capacity = count;
+}
+
+void GraphPointList::Appender::load() {
+    values = list->values.MutableData();
+    n = list->count;
+    valueBase = list->valueBase;
+    narrowValues = !list->wideValues;
+    blockOffsets = nullptr;
+    expected = std::numeric_limits<qint64>::min(); // no time is
+    const qint32 k = qint32(n & (BlockSize - 1));
+    if (k == 0)
+        return; // the next point starts a block
+    const Block& b = list->blocks.Back();
+    base = b.Base;
+    if (b.At < 0 && k > 1) {
+        step = b.Step;
+        expected = qint64(b.Base) + qint64(k) * b.Step;
+    } else if (b.At >= 0 && !b.Wide) {
+        blockOffsets = list->offsets.MutableData() + b.At;
+    }
 }
 
 qint64 GraphPointList::MemoryBytes() const {

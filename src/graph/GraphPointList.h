@@ -1,15 +1,16 @@
 #pragma once
-// A channel's point list in a compact form: 4 bytes a point instead of 8, so that opening a
-// long recording writes half as much fresh memory.
+// A channel's point list in a compact form: 2 to 4 bytes a point instead of 8, so that opening
+// a long recording writes a quarter to half as much fresh memory.
 //
-// Points come in blocks of 256. A block keeps the time of its first point, and each point
-// its time as a 16-bit offset from it; a block whose times span more than 65535 s (a channel
-// recorded rarely, or times going back in a damaged file) keeps its points' full times in a
-// side array instead. Values are 16-bit offsets from the list's value base (the lowest value
-// of the channel's range: -32768 for signed channels, 0 for the others), which holds every
-// value a plot record can give; a value outside base .. base + 65535 (only a list filled by
-// hand can have one) turns the list to full 32-bit values. X and Y give back exactly the
-// points appended, so what is drawn from the list does not change by a pixel.
+// Points come in blocks of 256. A block keeps the time of its first point; the times of its
+// points are either evenly spaced from it (a channel recorded every second, or every n
+// seconds: nothing more is kept), or 16-bit offsets from it in a side array, or, when they
+// span more than 65535 s (a channel recorded rarely, or times going back in a damaged file),
+// whole in another. Values are 16-bit offsets from the list's value base (the lowest value of
+// the channel's range: -32768 for signed channels, 0 for the others), which holds every value
+// a plot record can give; a value outside base .. base + 65535 (only a list filled by hand
+// can have one) turns the list to full 32-bit values. X and Y give back exactly the points
+// appended, so what is drawn from the list does not change by a pixel.
 //
 // It has no point limit and takes its storage from LargeArray.
 
@@ -38,7 +39,10 @@ public:
     qsizetype Count() const { return count; }
     qint32 X(qsizetype i) const {
         const Block& b = blocks[i >> BlockShift];
-        return b.Wide < 0 ? b.Base + qint32(offsets[i]) : wideTimes[b.Wide + (i & (BlockSize - 1))];
+        const qint32 k = qint32(i & (BlockSize - 1));
+        if (b.At < 0)
+            return b.Base + k * qint32(b.Step);
+        return b.Wide ? wideTimes[b.At + k] : b.Base + qint32(offsets[b.At + k]);
     }
     qint32 Y(qsizetype i) const { return wideValues ? values32[i] : valueBase + qint32(values[i]); }
     TGraphPoint operator[](qsizetype i) const { return {X(i), Y(i)}; }
@@ -74,11 +78,8 @@ public:
         const qsizetype n = count;
         if ((n & (BlockSize - 1)) == 0)
             startBlock(time);
-        const qint64 off = qint64(time) - lastBase;
-        if (lastWide || quint64(off) > 0xFFFF)
-            putWideTime(n, time);
         else
-            offsets.MutableData()[n] = quint16(off);
+            putTime(n, time);
         const qint64 v = qint64(value) - valueBase;
         if (wideValues || quint64(v) > 0xFFFF)
             putWideValue(n, value);
@@ -88,21 +89,27 @@ public:
     }
 
     // A loader's way in for many points (after ReserveMore): keeps the list's cursor in
-    // registers and takes the common point (within a block, time and value fitting their 16
-    // bits) without calling out; Finish hands the count back to the list.
+    // registers and takes the common point (within a block, its time the block's next evenly
+    // spaced one or fitting its 16-bit offsets, its value fitting 16 bits) without calling
+    // out; Finish hands the count back to the list.
     class Appender {
     public:
         Appender() = default;
         explicit Appender(GraphPointList& l) : list(&l) { load(); }
         void Put(qint32 time, qint32 value) {
-            const qint64 dt = qint64(time) - base;
             const qint64 dv = qint64(value) - valueBase;
-            if ((n & (BlockSize - 1)) != 0 && narrow && quint64(dt) <= 0xFFFF &&
-                quint64(dv) <= 0xFFFF) {
-                offsets[n] = quint16(dt);
-                values[n] = quint16(dv);
-                ++n;
-                return;
+            if ((n & (BlockSize - 1)) != 0 && narrowValues && quint64(dv) <= 0xFFFF) {
+                if (time == expected) {
+                    values[n++] = quint16(dv);
+                    expected += step;
+                    return;
+                }
+                const qint64 dt = qint64(time) - base;
+                if (blockOffsets && quint64(dt) <= 0xFFFF) {
+                    blockOffsets[n & (BlockSize - 1)] = quint16(dt);
+                    values[n++] = quint16(dv);
+                    return;
+                }
             }
             list->count = n;
             list->Put(time, value);
@@ -114,21 +121,16 @@ public:
         }
 
     private:
-        void load() {
-            offsets = list->offsets.MutableData();
-            values = list->values.MutableData();
-            n = list->count;
-            base = list->lastBase;
-            valueBase = list->valueBase;
-            narrow = !list->lastWide && !list->wideValues;
-        }
+        void load();
         GraphPointList* list = nullptr;
-        quint16* offsets = nullptr;
         quint16* values = nullptr;
+        quint16* blockOffsets = nullptr; // the last block's offsets, when it keeps them
         qsizetype n = 0;
+        qint64 expected = 0; // the next evenly spaced time of the last block, else none
+        qint64 step = 0;
         qint32 base = 0;
         qint32 valueBase = 0;
-        bool narrow = false;
+        bool narrowValues = false;
     };
 
     // The lowest value the list holds in 16 bits; set while the list is empty (else ignored).
@@ -168,25 +170,27 @@ private:
     }
 
     struct Block {
-        qint32 Base = 0;  // time of the block's first point
-        qint32 Wide = -1; // else the index of its points' times in wideTimes
+        qint32 Base = 0; // time of the block's first point
+        // -1: point k's time is Base + k * Step; else the index of the block's BlockSize
+        // times in wideTimes (Wide) or of their offsets from Base in offsets.
+        qint32 At = -1;
+        quint16 Step = 0;
+        bool Wide = false;
     };
     void grow() { growFor(1); }
     void growFor(qsizetype more);
     void startBlock(qint32 time);
-    void putWideTime(qsizetype n, qint32 time);
+    void putTime(qsizetype n, qint32 time);
     void putWideValue(qsizetype n, qint32 value);
-    void sync(); // the arrays' sizes from count
+    void sync(); // the arrays' sizes from count and the blocks
 
-    LargeArray<quint16> offsets;
+    LargeArray<quint16> offsets;  // BlockSize entries per block with offsets
+    LargeArray<qint32> wideTimes; // BlockSize entries per wide block
     LargeArray<quint16> values;
     LargeArray<Block> blocks;
-    LargeArray<qint32> wideTimes; // BlockSize entries per wide block
-    LargeArray<qint32> values32;  // every value, once the list holds one beyond 16 bits
+    LargeArray<qint32> values32; // every value, once the list holds one beyond 16 bits
     qsizetype count = 0;
     qsizetype capacity = 0;
     qint32 valueBase = SignedValueBase;
-    qint32 lastBase = 0; // the last block's
-    bool lastWide = false;
     bool wideValues = false;
 };
