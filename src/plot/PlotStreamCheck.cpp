@@ -1,8 +1,11 @@
 #include "plot/PlotStreamCheck.h"
 
 #include "plot/PlotStream.h"
+#include "plot/RunCheck.h"
 
 #include <QFile>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,20 +18,45 @@ QString recordAt(qint64 index) {
 bool PlotStreamChecker::Feed(const char* bytes, qint64 n) {
     if (!damage.isEmpty())
         return false;
-    // The state in locals: the loop runs over every record of a long plot.
+    // The state in locals: the loops run over every record of a long plot.
     qint32 previous = last;
     bool none = first;
     qint64 i = 0;
-    for (; i < n; ++i, bytes += PlotRecord::Size) {
-        const quint64 word = qFromLittleEndian<quint64>(bytes);
-        if (((word >> 32) & 0xFF) >= PlotChannelCount)
-            continue;
-        const qint32 t = qint32(quint32(word));
-        if (t < 0 || (none && t != 0) || t < previous)
-            break;
-        none = false;
-        previous = t;
+    bool broken = false;
+    while (i < n && !broken) {
+        if (!none) {
+            // Whole blocks whose (time, channel) keys strictly rise from the last time on keep
+            // the rules (a recorder's plot is made of them): the edit passes' vector block
+            // check takes them many records at a time.
+            const plotpass::RunBlockCheck run{(qint64(previous) << 32) - 1,
+                                              std::numeric_limits<qint64>::max(),
+                                              ChannelMask(0xFF), 0};
+            const int most = int(std::min<qint64>(n - i, qint64(1) << 24));
+            const plotpass::RunBlockResult taken =
+                plotpass::checkRunBlocks(bytes + i * PlotRecord::Size, nullptr, most, run);
+            if (taken.records > 0) {
+                previous = qint32(taken.lastKey >> 32);
+                i += taken.records;
+                continue;
+            }
+        }
+        // The records of a block that does not (times repeated by a channel, channels above
+        // 7, the end of the batch, a damaged record) one by one.
+        const qint64 end = std::min(n, i + plotpass::RunBlock);
+        for (; i < end; ++i) {
+            const quint64 word = qFromLittleEndian<quint64>(bytes + i * PlotRecord::Size);
+            if (((word >> 32) & 0xFF) >= PlotChannelCount)
+                continue;
+            const qint32 t = qint32(quint32(word));
+            if (t < 0 || (none && t != 0) || t < previous) {
+                broken = true;
+                break;
+            }
+            none = false;
+            previous = t;
+        }
     }
+    bytes += i * PlotRecord::Size;
     const qint64 at = index + i;
     index += n;
     good = at;

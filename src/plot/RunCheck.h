@@ -2,7 +2,8 @@
 // The block check of the edit passes' fast path: whole blocks of records that continue a run
 // of well-formed groups are checked and moved in one go. A portable version and, on x86-64,
 // AVX2 and AVX-512 ones, chosen once at run time; all give the same results. Used by
-// GroupCursor.cpp (and its tests).
+// GroupCursor.cpp and, to pass many records of a well-formed plot at once, by the stream
+// check (PlotStreamCheck.cpp).
 
 #include "plot/PlotStream.h"
 
