@@ -1,6 +1,9 @@
 #include "graph/GraphLine.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <limits>
 
 GraphLineFiller::GraphLineFiller(GraphLineSet& lines, qint64 room,
                                  std::optional<ChannelMask> present)
@@ -60,30 +63,98 @@ void GraphLineFiller::Feed(const char* bytes, qsizetype n) {
     }
     if (i == n)
         return;
-    // The tight loop a long recording spends its loading time in: room for every record of
-    // the batch is made first, so that each point goes straight into its list.
-    std::array<GraphPointList::Appender, PlotChannelCount> to;
+    // Room for every record of the batch is made first, so that each point goes straight
+    // into its list.
     for (int c = 0; c < PlotChannelCount; ++c)
-        if (GraphPointList* line = target[size_t(c)]) {
+        if (GraphPointList* line = target[size_t(c)])
             line->ReserveMore(n - i);
-            to[size_t(c)] = GraphPointList::Appender(*line);
-        }
     qint32 time = last;
     bool inOrder = true;
-    for (; i < n; ++i) {
-        const PlotRecord r = PlotRecord::fromBytes(bytes + i * PlotRecord::Size);
-        if (r.Channel >= PlotChannelCount)
-            continue;
-        inOrder &= r.Time >= time && r.Time != lastOf[r.Channel];
-        lastOf[r.Channel] = r.Time;
-        time = r.Time;
-        if (target[r.Channel])
-            to[r.Channel].Put(r.Time, graphPointValue(r.Channel, r.Value));
+    while (i < n) {
+        // Stretches of a recorder's plot go a channel at a time; the rest record by record,
+        // a little at a time before a stretch is looked for again.
+        i = feedEvenGroups(bytes, i, n, time);
+        const qsizetype end = std::min(n, i + EvenGroupsRetry);
+        std::array<GraphPointList::Appender, PlotChannelCount> to;
+        for (int c = 0; c < PlotChannelCount; ++c)
+            if (GraphPointList* line = target[size_t(c)])
+                to[size_t(c)] = GraphPointList::Appender(*line);
+        for (; i < end; ++i) {
+            const PlotRecord r = PlotRecord::fromBytes(bytes + i * PlotRecord::Size);
+            if (r.Channel >= PlotChannelCount)
+                continue;
+            inOrder &= r.Time >= time && r.Time != lastOf[r.Channel];
+            lastOf[r.Channel] = r.Time;
+            time = r.Time;
+            if (target[r.Channel])
+                to[r.Channel].Put(r.Time, graphPointValue(r.Channel, r.Value));
+        }
+        for (GraphPointList::Appender& a : to)
+            a.Finish();
     }
-    for (GraphPointList::Appender& a : to)
-        a.Finish();
     last = time;
     ordered = ordered && inOrder;
+}
+
+qsizetype GraphLineFiller::feedEvenGroups(const char* bytes, qsizetype i, qsizetype n,
+                                          qint32& time) {
+    auto word = [bytes](qsizetype k) {
+        return qFromLittleEndian<quint64>(bytes + k * PlotRecord::Size);
+    };
+    auto timeOf = [](quint64 w) { return qint32(quint32(w)); };
+    // The first group: the records at one time later than all before, channels rising. A
+    // group that may go on past the batch is left to the record-by-record loop.
+    const qint32 first = timeOf(word(i));
+    if (first <= time)
+        return i;
+    std::array<unsigned, PlotChannelCount> channels{};
+    qsizetype size = 0;
+    qsizetype k = i;
+    for (; k < n && timeOf(word(k)) == first; ++k) {
+        const unsigned c = unsigned(word(k) >> 32) & 0xFF;
+        if (c >= PlotChannelCount || (size > 0 && c <= channels[size_t(size - 1)]))
+            return i;
+        channels[size_t(size++)] = c;
+    }
+    if (k == n)
+        return i;
+    const qint64 step = qint64(timeOf(word(k))) - first;
+    if (step <= 0 || step > 0xFFFF)
+        return i;
+    // The groups that follow with the same channels, each step seconds after the one before.
+    const qsizetype most = (n - i) / size;
+    qsizetype groups = 1;
+    for (; groups < most; ++groups) {
+        const qint64 t = first + groups * step;
+        if (t > std::numeric_limits<qint32>::max())
+            break;
+        const qsizetype at = i + groups * size;
+        bool same = true;
+        for (qsizetype j = 0; j < size; ++j)
+            same &= (word(at + j) & 0xFFFFFFFFFFull) ==
+                    (quint64(quint32(qint32(t))) | quint64(channels[size_t(j)]) << 32);
+        if (!same)
+            break;
+    }
+    if (groups < 2)
+        return i;
+    // Each channel's points in one stretch: the same points in the same order as record by
+    // record, every channel's times rising.
+    const qint32 lastTime = qint32(first + (groups - 1) * step);
+    for (qsizetype j = 0; j < size; ++j) {
+        const unsigned c = channels[size_t(j)];
+        lastOf[c] = lastTime;
+        GraphPointList* line = target[c];
+        if (!line)
+            continue;
+        const char* raw = bytes + (i + j) * PlotRecord::Size + 6;
+        const qsizetype stride = size * PlotRecord::Size;
+        line->PutEven(first, qint32(step), groups, [c, raw, stride](qsizetype g) {
+            return graphPointValue(int(c), qFromLittleEndian<quint16>(raw + g * stride));
+        });
+    }
+    time = lastTime;
+    return i + groups * size;
 }
 
 void GraphLineFiller::Finish() {

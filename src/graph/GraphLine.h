@@ -86,6 +86,12 @@ public:
 
 private:
     void prepare(int channel);
+    // Takes the whole groups of records from i on (before n) that repeat one group's channels
+    // at evenly spaced times, later than `time`: how a recorder writes a plot. Returns the
+    // record after them, i when there are none; time becomes the last one taken.
+    qsizetype feedEvenGroups(const char* bytes, qsizetype i, qsizetype n, qint32& time);
+    // Records gone through one by one before such groups are looked for again.
+    static constexpr qsizetype EvenGroupsRetry = 256;
 
     GraphLineSet& lines;
     std::array<GraphPointList*, PlotChannelCount> target{};

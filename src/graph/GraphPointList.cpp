@@ -23,6 +23,18 @@ void GraphPointList::startBlock(qint32 time) {
     blocks.Append({time, -1, 0, false});
 }
 
+bool GraphPointList::continuesEvenly(qint64 t, qint32 step) {
+    Block& b = blocks.MutableData()[blocks.Size() - 1];
+    if (b.At >= 0)
+        return false;
+    const qsizetype k = count & (BlockSize - 1);
+    if (k == 1 && t - b.Base == step) {
+        b.Step = quint16(step);
+        return true;
+    }
+    return k > 1 && b.Step == step && t == qint64(b.Base) + qint64(k) * step;
+}
+
 void GraphPointList::putTime(qsizetype n, qint32 time) {
     Block& b = blocks.MutableData()[blocks.Size() - 1];
     const qint32 k = qint32(n & (BlockSize - 1));

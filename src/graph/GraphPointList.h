@@ -16,6 +16,8 @@
 
 #include "platform/LargeArray.h"
 
+#include <algorithm>
+
 #include <QtGlobal>
 
 struct TGraphPoint {
@@ -87,6 +89,12 @@ public:
             values.MutableData()[n] = quint16(v);
         count = n + 1;
     }
+
+    // Appends m points at the times first, first + step, ... (0 < step <= 65535) with the
+    // values value(0), ..., value(m - 1): a loader's way for a stretch of a recording whose
+    // channel came at even spaces. The points go in as Put would put them one by one, a block's
+    // worth of values at a time where the times continue evenly spaced blocks.
+    template <typename Value> void PutEven(qint32 first, qint32 step, qsizetype m, Value value);
 
     // A loader's way in for many points (after ReserveMore): keeps the list's cursor in
     // registers and takes the common point (within a block, its time the block's next evenly
@@ -177,6 +185,9 @@ private:
         quint16 Step = 0;
         bool Wide = false;
     };
+    // Whether the last block continues evenly spaced by step with a point at time t (setting
+    // the spacing when t is its second point).
+    bool continuesEvenly(qint64 t, qint32 step);
     void grow() { growFor(1); }
     void growFor(qsizetype more);
     void startBlock(qint32 time);
@@ -194,3 +205,44 @@ private:
     qint32 valueBase = SignedValueBase;
     bool wideValues = false;
 };
+
+template <typename Value>
+void GraphPointList::PutEven(qint32 first, qint32 step, qsizetype m, Value value) {
+    ReserveMore(m);
+    for (qsizetype g = 0; g < m;) {
+        const qsizetype k = count & (BlockSize - 1);
+        const qint64 t = qint64(first) + qint64(g) * step;
+        if (k == 0) {
+            startBlock(qint32(t));
+            blocks.MutableData()[blocks.Size() - 1].Step = quint16(step);
+        } else if (!continuesEvenly(t, step)) {
+            Put(qint32(t), value(g++));
+            continue;
+        }
+        // The rest of the block: times evenly spaced, nothing to keep for them.
+        const qsizetype stretch = std::min(m - g, BlockSize - k);
+        if (wideValues) {
+            qint32* out = values32.MutableData() + count;
+            for (qsizetype x = 0; x < stretch; ++x)
+                out[x] = value(g + x);
+            count += stretch;
+            g += stretch;
+            continue;
+        }
+        quint16* out = values.MutableData() + count;
+        qsizetype x = 0;
+        for (; x < stretch; ++x) {
+            const qint64 v = qint64(value(g + x)) - valueBase;
+            if (quint64(v) > 0xFFFF)
+                break;
+            out[x] = quint16(v);
+        }
+        count += x;
+        g += x;
+        if (x < stretch) { // a value beyond 16 bits: the list keeps its values whole from here
+            putWideValue(count, value(g));
+            ++count;
+            ++g;
+        }
+    }
+}

@@ -5,7 +5,10 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <array>
+#include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -296,4 +299,94 @@ TEST(LoadGraphLines, ListsOfAbsentChannelsStayAndMissingFileKeepsLength) {
     EXPECT_EQ(length, 3);
     EXPECT_EQ(lines.line(0)->Count(), 0); // cleared before the open failed
     EXPECT_EQ(lines.line(4)->Count(), 1);
+}
+
+// The filler takes a recorder's evenly spaced groups a channel at a time: the lists, the
+// length and the order flag must be what feeding record by record gives, whatever breaks the
+// pattern and wherever the batches end.
+TEST(GraphLineFiller, EvenlySpacedGroupsGiveWhatRecordByRecordGives) {
+    struct Disturbance {
+        const char* what;
+        std::function<void(Records&, std::mt19937&)> apply;
+    };
+    const Disturbance disturbances[] = {
+        {"none", [](Records&, std::mt19937&) {}},
+        {"a group without one channel",
+         [](Records& r, std::mt19937& rng) { r.erase(r.begin() + 100 + qsizetype(rng() % 500)); }},
+        {"an extra record of a channel above 7, and one of channel 3",
+         [](Records& r, std::mt19937& rng) {
+             const size_t at = 100 + rng() % 500;
+             r.insert(r.begin() + qsizetype(at), rec(r[at].Time, 9, 1));
+             r.insert(r.begin() + qsizetype(at) + 7, rec(r[at + 7].Time, 3, 1));
+         }},
+        {"a channel twice at one time",
+         [](Records& r, std::mt19937& rng) {
+             const size_t at = 100 + rng() % 500;
+             r.insert(r.begin() + qsizetype(at), r[at]);
+         }},
+        {"a time going back",
+         [](Records& r, std::mt19937& rng) { r[100 + rng() % 500].Time -= 5; }},
+        {"a gap of more than 65535 s, then another spacing",
+         [](Records& r, std::mt19937& rng) {
+             const size_t at = 100 + rng() % 500;
+             const qint32 from = r[at].Time;
+             for (size_t i = at; i < r.size(); ++i)
+                 if (r[i].Time >= from)
+                     r[i].Time = from + 70000 + (r[i].Time - from) * 3;
+         }},
+        {"values of every kind",
+         [](Records& r, std::mt19937& rng) {
+             for (PlotRecord& x : r)
+                 x.Value = quint16(rng());
+         }},
+    };
+    std::mt19937 rng(5);
+    for (const Disturbance& d : disturbances)
+        for (int round = 0; round < 6; ++round) {
+            // Groups of some of the channels 0..7 (always 0), every `step` seconds.
+            const ChannelMask channels = ChannelMask(1 | (rng() & 0xFF));
+            const qint32 step = round % 3 == 2 ? 40000 : qint32(1 + rng() % 5);
+            Records plot;
+            for (qint32 t = 0; plot.size() < 2000; t += t == 0 ? 1 : step)
+                for (int c = 0; c < PlotChannelCount; ++c)
+                    if (channels & channelBit(c))
+                        plot.push_back(rec(t, c, int(rng() % 3000)));
+            d.apply(plot, rng);
+            const QByteArray bytes = toBytes(plot);
+            SCOPED_TRACE(std::string(d.what) + ", channels " + std::to_string(channels) +
+                         ", step " + std::to_string(step));
+
+            // Record by record, as the loader took them before.
+            std::array<std::vector<TGraphPoint>, PlotChannelCount> want;
+            bool ordered = true;
+            qint32 last = 0;
+            std::array<qint64, PlotChannelCount> lastOf;
+            lastOf.fill(-1);
+            for (const PlotRecord& r : plot) {
+                if (r.Channel >= PlotChannelCount)
+                    continue;
+                ordered = ordered && r.Time >= last && r.Time != lastOf[r.Channel];
+                lastOf[r.Channel] = r.Time;
+                last = r.Time;
+                if (plotChannelDrawn(r.Channel) && (channels & channelBit(r.Channel)))
+                    want[r.Channel].push_back({r.Time, graphPointValue(r.Channel, r.Value)});
+            }
+            for (qsizetype batch : {qsizetype(plot.size()), qsizetype(7), qsizetype(300)}) {
+                SCOPED_TRACE("batches of " + std::to_string(batch));
+                GraphLineSet lines;
+                GraphLineFiller filler(lines, qint64(plot.size()));
+                for (qsizetype at = 0; at < qsizetype(plot.size()); at += batch)
+                    filler.Feed(bytes.constData() + at * PlotRecord::Size,
+                                std::min(batch, qsizetype(plot.size()) - at));
+                filler.Finish();
+                EXPECT_EQ(filler.PlotLength(), last);
+                EXPECT_EQ(filler.Ordered(), ordered);
+                for (int c = 0; c < PlotChannelCount; ++c) {
+                    if (want[size_t(c)].empty())
+                        continue;
+                    ASSERT_NE(lines.line(c), nullptr) << "channel " << c;
+                    EXPECT_EQ(pointsOf(*lines.line(c)), want[size_t(c)]) << "channel " << c;
+                }
+            }
+        }
 }
