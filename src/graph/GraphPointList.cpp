@@ -41,11 +41,8 @@ void GraphPointList::putTime(qsizetype n, qint32 time) {
     const qint64 dt = qint64(time) - b.Base;
     if (b.At < 0) {
         // The second point sets the spacing; the others keep to it or end it.
-        if (k == 1 && dt >= 0 && dt <= 0xFFFF) {
-            b.Step = quint16(dt);
-            return;
-        }
-        if (k > 1 && dt == qint64(k) * b.Step)
+        const qint64 step = k == 1 ? dt : b.Step;
+        if (step >= 0 && step <= 0xFFFF && continuesEvenly(time, qint32(step)))
             return;
         // The block keeps its times from here: as offsets while they fit, else whole.
         const bool fits = dt >= 0 && dt <= 0xFFFF && qint64(k - 1) * b.Step <= 0xFFFF;
