@@ -137,14 +137,10 @@ std::optional<UndoViewState> PlotUndoList::undo(const UndoViewState& current, bo
     }
     --position;
     const UndoEntry& entry = list[size_t(position)];
-    const bool ok = copyPlotFile(entry.Path, workingFile);
     // The working file holds the newest state again when the older one cannot be put there.
-    if (!ok && !keptLast.isEmpty() && !QFile::exists(workingFile))
+    if (!restore(entry, entry.UnchangedBefore, copied, unchangedBefore) && !keptLast.isEmpty() &&
+        !QFile::exists(workingFile))
         copyPlotFile(keptLast, workingFile);
-    if (copied)
-        *copied = ok;
-    if (unchangedBefore)
-        *unchangedBefore = ok ? entry.UnchangedBefore : 0;
     return entry.State;
 }
 
@@ -156,12 +152,18 @@ std::optional<UndoViewState> PlotUndoList::redo(bool* copied, qint64* unchangedB
     const qint64 unchanged = list[size_t(position)].UnchangedBefore;
     ++position;
     const UndoEntry& entry = list[size_t(position)];
+    restore(entry, unchanged, copied, unchangedBefore);
+    return entry.State;
+}
+
+bool PlotUndoList::restore(const UndoEntry& entry, qint64 unchanged, bool* copied,
+                           qint64* unchangedBefore) {
     const bool ok = copyPlotFile(entry.Path, workingFile);
     if (copied)
         *copied = ok;
     if (unchangedBefore)
         *unchangedBefore = ok ? unchanged : 0;
-    return entry.State;
+    return ok;
 }
 
 QStringList PlotUndoList::lines() const {

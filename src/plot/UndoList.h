@@ -88,6 +88,9 @@ public:
 
 private:
     void removeFrom(qsizetype index);
+    // Copies the entry's snapshot over the working file; copied and unchangedBefore as undo
+    // and redo hand them back (unchanged: the edit's first changed time).
+    bool restore(const UndoEntry& entry, qint64 unchanged, bool* copied, qint64* unchangedBefore);
 
     QString folder;
     QString workingFile;
