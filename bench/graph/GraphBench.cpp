@@ -47,8 +47,45 @@ constexpr int DrawnChannels[] = {ChVoltage,       ChCurrent,  ChAmphours,
 constexpr int AreaWidth = 1200;
 constexpr int AreaHeight = 700;
 
-// Every drawn channel changes at every second from 0 to POINTS - 1: a random walk within
-// the channel's usual range, never standing still.
+// The records of one second of a recording whose six drawn channels all move (a random walk
+// within each channel's usual range, never standing still), as the recorder writes them, the
+// start's second included.
+class MovingChannels {
+public:
+    // Each channel moves by smallestStep to 40 a second.
+    explicit MovingChannels(int smallestStep) : stepSize(smallestStep, 40) {}
+    QList<PlotRecord> next() {
+        QList<PlotRecord> step;
+        for (int i = 0; i < 6; ++i) {
+            Walk& w = walks[i];
+            if (t > 0) {
+                const int s = up(rng) ? stepSize(rng) : -stepSize(rng);
+                w.value = (w.value + s > w.high || w.value + s < w.low) ? w.value - s : w.value + s;
+            }
+            PlotRecord r;
+            r.Time = t;
+            r.Channel = quint8(DrawnChannels[i]);
+            r.Value = quint16(qint16(w.value));
+            step.append(r);
+        }
+        ++t;
+        return step;
+    }
+    qint32 time() const { return t - 1; }
+
+private:
+    struct Walk {
+        int low, high, value;
+    };
+    Walk walks[6] = {{1000, 1500, 1250}, {-3000, 3000, 0}, {-20000, 0, -100},
+                     {0, 1000, 800},     {0, 15000, 3000}, {1000, 4000, 2500}};
+    std::mt19937 rng{12345};
+    std::uniform_int_distribution<int> stepSize;
+    std::bernoulli_distribution up{0.5};
+    qint32 t = 0;
+};
+
+// Every drawn channel changes at every second from 0 to POINTS - 1.
 int generate(const QString& path, qint64 points) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -56,28 +93,10 @@ int generate(const QString& path, qint64 points) {
         return 1;
     }
     PlotChunkWriter out(f, PlotPassRecords);
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> step(1, 40);
-    std::bernoulli_distribution up(0.5);
-    struct Walk {
-        int low, high, value;
-    };
-    Walk walks[] = {{1000, 1500, 1250}, {-3000, 3000, 0}, {-20000, 0, -100},
-                    {0, 1000, 800},     {0, 15000, 3000}, {1000, 4000, 2500}};
-    for (qint64 t = 0; t < points; ++t) {
-        for (int i = 0; i < 6; ++i) {
-            Walk& w = walks[i];
-            if (t > 0) {
-                const int s = up(rng) ? step(rng) : -step(rng);
-                w.value = (w.value + s > w.high || w.value + s < w.low) ? w.value - s : w.value + s;
-            }
-            PlotRecord r;
-            r.Time = qint32(t);
-            r.Channel = quint8(DrawnChannels[i]);
-            r.Value = quint16(qint16(w.value));
+    MovingChannels source(1);
+    for (qint64 t = 0; t < points; ++t)
+        for (const PlotRecord& r : source.next())
             out.append(r);
-        }
-    }
     if (!out.flush() || !f.commit()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(f.errorString()));
         return 1;
@@ -245,11 +264,12 @@ int edit(const QString& plot, const QString& work) {
     return 0;
 }
 
-// Fresh memory taken and written the way a loader fills its point lists (4 bytes a point).
+// Fresh memory taken and written the way a loader fills the point list of a channel recorded
+// every second (2 bytes a point).
 int fill(qint64 megabytes) {
     QElapsedTimer t;
     t.start();
-    const qint64 points = megabytes * 1000000 / 4;
+    const qint64 points = megabytes * 1000000 / 2;
     GraphPointList line;
     line.SetValueBase(0);
     if (!line.Reserve(points)) {
@@ -263,45 +283,10 @@ int fill(qint64 megabytes) {
     return 0;
 }
 
-// The records of one second of a recording whose six drawn channels all move, as the
-// recorder writes them (the start's second included).
-class LiveRecordingSource {
-public:
-    QList<PlotRecord> next() {
-        QList<PlotRecord> step;
-        for (int i = 0; i < 6; ++i) {
-            Walk& w = walks[i];
-            if (t > 0) {
-                const int s = up(rng) ? stepSize(rng) : -stepSize(rng);
-                w.value = (w.value + s > w.high || w.value + s < w.low) ? w.value - s : w.value + s;
-            }
-            PlotRecord r;
-            r.Time = t;
-            r.Channel = quint8(DrawnChannels[i]);
-            r.Value = quint16(qint16(w.value));
-            step.append(r);
-        }
-        ++t;
-        return step;
-    }
-    qint32 time() const { return t - 1; }
-
-private:
-    struct Walk {
-        int low, high, value;
-    };
-    Walk walks[6] = {{1000, 1500, 1250}, {-3000, 3000, 0}, {-20000, 0, -100},
-                     {0, 1000, 800},     {0, 15000, 3000}, {1000, 4000, 2500}};
-    std::mt19937 rng{12345};
-    std::uniform_int_distribution<int> stepSize{2, 40};
-    std::bernoulli_distribution up{0.5};
-    qint32 t = 0;
-};
-
 // Feeds records up to `records` in all; returns the processor time it took in nanoseconds
 // (the machine is shared: wall time would measure the others too). The records are made
 // before the time runs.
-qint64 feedLive(LiveGraphData& live, LiveRecordingSource& source, qint64& fed, qint64 records) {
+qint64 feedLive(LiveGraphData& live, MovingChannels& source, qint64& fed, qint64 records) {
     std::vector<QList<PlotRecord>> steps;
     double seconds = 0;
     while (fed < records) {
@@ -358,7 +343,7 @@ int liveGraph(qint64 records, const QString& png) {
     double small = 0, smallFrame = 0;
     for (int run = 0; run < 5; ++run) {
         LiveGraphData live;
-        LiveRecordingSource source;
+        MovingChannels source(2);
         qint64 fed = 0;
         const double ns = double(feedLive(live, source, fed, Small)) / double(fed);
         if (run == 0 || ns < small)
@@ -367,7 +352,7 @@ int liveGraph(qint64 records, const QString& png) {
             smallFrame = liveFrameMs(live, source.time(), QString());
     }
     LiveGraphData live;
-    LiveRecordingSource source;
+    MovingChannels source(2);
     qint64 fed = 0;
     constexpr qint64 Last = 100000;
     const qint64 most = std::max(records - Last, Small);

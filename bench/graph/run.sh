@@ -98,8 +98,9 @@ timed() { # label command... ; appends "label seconds cpu_seconds maxrss_kb load
     echo "$label $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $rss $load $frame" >> "$results"
 }
 size=$(stat -c %s "$big")
-# As much memory as the open's lists and pyramids take, and a little more.
-fill_mb=$(( size * 9 / 8 / 1000000 + 16 ))
+# As much memory as the open's lists and pyramids take for this plot (0.32 of its size), and a
+# little more.
+fill_mb=$(( size * 3 / 8 / 1000000 + 16 ))
 for rep in $(seq "$reps"); do
     # The targets never exist beforehand: a window's working file always gets a new name.
     rm -f "$out" "$work"
