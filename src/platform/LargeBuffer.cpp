@@ -1,6 +1,5 @@
 #include "platform/LargeBuffer.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
